@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/libraryviews/history_panel_model.h"
+#include "ui/library/favicon_texture.h"
+#include "ui/library/history_row.h"
+#include "ui/library/index_list_model.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/listview.h>
+#include <gtkmm/scrolledwindow.h>
+#include <sigc++/connection.h>
+
+#include <vector>
+
+namespace kovi {
+
+// The history panel: a card of the shown space's visits by day, a search over them, and per
+// visit open, "Open in New Tab", "Copy URL" and delete; "Clear Space" empties the space's
+// history. Headers scroll with the list (GTK's lists have no pinned headers). What it shows is
+// HistoryPanelModel's. The state must outlive it.
+class HistoryPanel : public Gtk::Box {
+public:
+    static constexpr int width = 380;
+    static constexpr int height = 500;
+
+    explicit HistoryPanel(BrowserState& state);
+    ~HistoryPanel() override;
+
+    HistoryPanelModel& model() { return m_model; }
+    Gtk::Entry& searchEntry() { return m_search; }
+    Gtk::Button& clearButton() { return m_clear; }
+    Gtk::Button& closeButton() { return m_close; }
+    Gtk::ListView& list() { return m_list; }
+    // The rows the list holds now, in no particular order.
+    std::vector<HistoryRow*> shownRows();
+    // The row showing this visit, if it is on screen.
+    HistoryRow* rowFor(const Uuid& itemId);
+
+private:
+    void refreshRows();
+
+    HistoryPanelModel m_model;
+    FaviconTextures m_favicons;
+    HistoryRow::Actions m_actions;
+    Gtk::Button m_clear;
+    Gtk::Button m_close;
+    Gtk::Entry m_search;
+    IndexListModel m_rowsModel;
+    Gtk::ScrolledWindow m_scroller;
+    Gtk::ListView m_list;
+    std::vector<sigc::connection> m_connections;
+};
+
+} // namespace kovi
