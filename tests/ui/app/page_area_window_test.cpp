@@ -1,0 +1,147 @@
+// Pages in the real browser window: what the page area shows after fast tab changes, and what
+// many tab switches cost the process.
+#include "app_fixture.h"
+#include "support/loopback_server.h"
+
+#include "ui/app/content_view.h"
+
+#include <gdkmm/pixbuf.h>
+
+#include <fstream>
+
+namespace kovi::test {
+namespace {
+
+std::string colouredPage(const std::string& title, const std::string& colour)
+{
+    return "<html><head><title>" + title + "</title></head><body style='margin:0;background:" + colour +
+           "'></body></html>";
+}
+
+class PageAreaWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_server.on("/red", LoopbackServer::Reply{200, colouredPage("Red", "#ff0000"), "text/html"});
+        m_server.on("/blue", LoopbackServer::Reply{200, colouredPage("Blue", "#0000ff"), "text/html"});
+        m_harness = std::make_unique<AppHarness>(m_dir.path(), std::nullopt, false, defaultViewParts());
+        m_harness->ctx().auth.continueAsGuest();
+        m_harness->root().setHasCompletedOnboarding(true);
+        ASSERT_TRUE(runUntilGtk([&] { return m_harness->root().screen() == MainBrowserView::Screen::browser; }));
+        ASSERT_TRUE(waitForWindow(m_harness->window()));
+        ASSERT_TRUE(xdoFocusWindow(m_harness->window()) &&
+                    runUntilGtk([this] { return m_harness->window().is_active(); }, 5));
+        settle(200);
+    }
+    void TearDown() override { m_harness.reset(); }
+
+    BrowserState& state() { return m_harness->ctx().state; }
+    ContentView& content() { return *m_harness->root().contentView(); }
+
+    Uuid addTab(const std::string& path)
+    {
+        Tab tab = makeTab(state(), m_server.url(path));
+        state().addTab(tab);
+        return tab.id;
+    }
+    bool loaded(const Uuid& id, const std::string& title)
+    {
+        return runUntilGtk([&] {
+            auto tab = state().tab(id);
+            return tab && tab->title == title && !tab->isLoading;
+        }, 30);
+    }
+    // The colour on screen in the middle of the page area, as 0xRRGGBB (-1 when unknown).
+    long pageColour()
+    {
+        Gtk::Widget* page = content().pageArea().shownPage();
+        int x = 0, y = 0;
+        if (!page || !widgetCenter(*page, x, y))
+            return -1;
+        const std::string path = m_dir.path() + "/screen.png";
+        if (!screenshot(path))
+            return -1;
+        auto pixbuf = Gdk::Pixbuf::create_from_file(path);
+        if (x < 0 || y < 0 || x >= pixbuf->get_width() || y >= pixbuf->get_height())
+            return -1;
+        const guint8* p = pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
+        return (long(p[0]) << 16) | (long(p[1]) << 8) | p[2];
+    }
+    bool showsColour(long colour, double seconds = 15)
+    {
+        // The screen capture stops the program for a moment: let it draw between captures.
+        long seen = -1;
+        const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
+        bool ok = false;
+        while (!ok && g_get_monotonic_time() < deadline) {
+            settle(250);
+            ok = (seen = pageColour()) == colour;
+        }
+        if (!ok)
+            ADD_FAILURE() << std::hex << "the page area shows " << seen << ", not " << colour;
+        return ok;
+    }
+
+    TempDir m_dir;
+    LoopbackServer m_server;
+    std::unique_ptr<AppHarness> m_harness;
+};
+
+// Bug: a tab added and then closed, or left and shown again, before the window drew a frame
+// (Ctrl+T, an address, Return and Ctrl+W with no pause) took the page behind it out of the window
+// and put it back at once, and the engine then drew nothing there until the tab was left and
+// shown again: the page area stayed empty.
+TEST_F(PageAreaWindowTest, APageShownAgainBeforeTheNextFrameIsDrawn)
+{
+    const Uuid red = addTab("/red");
+    ASSERT_TRUE(loaded(red, "Red"));
+    ASSERT_TRUE(showsColour(0xff0000));
+    for (bool closeIt : {false, true}) {
+        SCOPED_TRACE(closeIt ? "closed" : "left");
+        const Uuid blue = addTab("/blue");
+        if (closeIt)
+            state().removeTab(blue);
+        else
+            state().setActiveTabId(red);
+        EXPECT_TRUE(showsColour(0xff0000));
+        if (!closeIt)
+            state().removeTab(blue);
+    }
+}
+
+// Bug: each switch to a tab put its page back into the window, and the engine took new picture
+// buffers for it every time, never given back while the tab was open: 3–6 MB per switch.
+TEST_F(PageAreaWindowTest, ManyTabSwitchesDoNotGrowTheProcess)
+{
+    const std::vector<std::pair<std::string, std::string>> pages{{"/red", "Red"}, {"/blue", "Blue"}};
+    std::vector<Uuid> tabs;
+    for (const auto& [path, title] : pages) {
+        tabs.push_back(addTab(path));
+        ASSERT_TRUE(loaded(tabs.back(), title));
+    }
+    auto sharedKb = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("RssShmem:", 0) == 0)
+                return std::stol(line.substr(9));
+        }
+        return -1L;
+    };
+    auto switchTabs = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            state().setActiveTabId(tabs[static_cast<std::size_t>(i) % tabs.size()]);
+            settle(150); // the page draws again
+        }
+    };
+    switchTabs(6);
+    const long before = sharedKb();
+    ASSERT_GE(before, 0);
+    switchTabs(40);
+    const long grown = sharedKb() - before;
+    // A page's pictures take about 3 MB at this window size; 40 switches used to add over 100 MB.
+    EXPECT_LT(grown, 24 * 1024) << "grew by " << grown << " KB";
+}
+
+} // namespace
+} // namespace kovi::test
