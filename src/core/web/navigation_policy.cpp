@@ -136,6 +136,12 @@ std::string NavigationPolicy::blockedPortDescription()
     return "This address uses a network port that is blocked for safety.";
 }
 
+bool NavigationPolicy::mayOpenInNewTab(const Url& url)
+{
+    const std::string scheme = url.schemeLowercased();
+    return scheme != "data" && scheme != "javascript";
+}
+
 bool NavigationPolicy::acceptsTitle(const char* title)
 {
     return title && *title;

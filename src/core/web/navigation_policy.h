@@ -54,6 +54,11 @@ public:
     static bool isBlockedPort(const Url& url);
     static std::string blockedPortDescription();
 
+    // Whether a page may have this address opened in a tab of its own (a link to a new window).
+    // Not one that carries its own content (data:, javascript:): the tab would show what the
+    // page wrote under no address the user could read or check.
+    static bool mayOpenInNewTab(const Url& url);
+
     // A title is taken only when it is not empty.
     static bool acceptsTitle(const char* title);
     // An address is taken only when it differs from the stored one.

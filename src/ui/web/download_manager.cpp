@@ -5,6 +5,7 @@
 #include "core/state/browser_state.h"
 #include "core/support/files.h"
 #include "core/web/download_file_name.h"
+#include "ui/web/page_activation.h"
 
 #include <webkit/webkit.h>
 
@@ -43,6 +44,14 @@ std::optional<std::string> shortOfDeclaredLength(WebKitDownload* download, const
         return std::nullopt;
     return "The server closed the connection after " + std::to_string(received) + " of " + std::to_string(declared)
            + " bytes";
+}
+
+// The address the download asked for.
+Url sourceOf(WebKitDownload* download)
+{
+    const char* source = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    auto url = Url::parse(source ? source : "");
+    return url ? *url : *Url::parse("about:blank");
 }
 
 } // namespace
@@ -110,6 +119,14 @@ void DownloadManager::onFinished(WebKitDownload* download, gpointer self) noexce
 
 void DownloadManager::started(WebKitDownload* download)
 {
+    if (auto verdict = PageActivation::downloadStarted(webkit_download_get_web_view(download));
+        verdict != UserActivation::Download::allowed) {
+        // Cancelled before anything is asked of the server or written.
+        webkit_download_cancel(download);
+        if (verdict == UserActivation::Download::refused)
+            listRefused(download);
+        return;
+    }
     Running running;
     running.download = GObjectPtr<WebKitDownload>::ref(download);
     m_running.emplace(download, std::move(running));
@@ -118,6 +135,15 @@ void DownloadManager::started(WebKitDownload* download)
     g_signal_connect(download, "received-data", G_CALLBACK(&DownloadManager::onReceivedData), this);
     g_signal_connect(download, "failed", G_CALLBACK(&DownloadManager::onFailed), this);
     g_signal_connect(download, "finished", G_CALLBACK(&DownloadManager::onFinished), this);
+}
+
+void DownloadManager::listRefused(WebKitDownload* download)
+{
+    // The list says what was tried, without showing the panel: a page asking for file after
+    // file would bring it up at each.
+    const Url source = sourceOf(download);
+    list(DownloadItem{Uuid::random(), source, DownloadFileName::safeName(source.lastPathComponent()), std::nullopt,
+                      0, 0, DownloadStatus::failed, Clock::current().now(), std::nullopt});
 }
 
 bool DownloadManager::decideDestination(WebKitDownload* download, const char* suggested)
@@ -140,12 +166,7 @@ bool DownloadManager::decideDestination(WebKitDownload* download, const char* su
         name = AIService::tidyDownloadFilename(name);
     name = DownloadFileName::safeName(name);
 
-    const char* source = webkit_uri_request_get_uri(webkit_download_get_request(download));
-    auto sourceUrl = Url::parse(source ? source : "");
-    if (!sourceUrl)
-        sourceUrl = Url::parse("about:blank");
-
-    DownloadItem item{Uuid::random(), *sourceUrl, name, std::nullopt, 0, 0, DownloadStatus::downloading,
+    DownloadItem item{Uuid::random(), sourceOf(download), name, std::nullopt, 0, 0, DownloadStatus::downloading,
                       Clock::current().now(), std::nullopt};
     running.recordId = item.id;
 
@@ -155,10 +176,7 @@ bool DownloadManager::decideDestination(WebKitDownload* download, const char* su
     }
     running.partialPath = files::join(m_partialDirectory, item.id.toString() + ".part");
 
-    auto downloads = m_state.downloads();
-    downloads.insert(downloads.begin(), item);
-    m_state.setDownloads(std::move(downloads));
-    m_state.saveDownloads();
+    list(item);
     if (m_openPanel)
         m_openPanel();
     else
@@ -172,6 +190,14 @@ bool DownloadManager::decideDestination(WebKitDownload* download, const char* su
     }
     listedInView.emit(webkit_download_get_web_view(download));
     return true;
+}
+
+void DownloadManager::list(const DownloadItem& item)
+{
+    auto downloads = m_state.downloads();
+    downloads.insert(downloads.begin(), item);
+    m_state.setDownloads(std::move(downloads));
+    m_state.saveDownloads();
 }
 
 void DownloadManager::receivedData(WebKitDownload* download)

@@ -20,13 +20,16 @@ typedef struct _GError GError;
 namespace kovi {
 
 class BrowserState;
+struct DownloadItem;
 class Preferences;
 
 // Saves the downloads of every session into the Downloads folder and keeps their records in the
 // browser state. A download runs inside the session of the page that started it, so signed-in
 // and one-time addresses give the right bytes. The file is written under a private name first
 // and moved to its free name only when the transfer succeeded, so a failed download leaves no
-// file behind and nothing is ever overwritten. Main thread only.
+// file behind and nothing is ever overwritten. Only what the user asked for is saved: a page
+// that starts downloads on its own gets one (PageActivation); the others are listed as failed.
+// Main thread only.
 class DownloadManager : public sigc::trackable {
 public:
     DownloadManager(BrowserState& state, Preferences& preferences, std::string downloadsDirectory,
@@ -62,7 +65,11 @@ private:
     static void onFinished(WebKitDownload* download, gpointer self) noexcept;
 
     void started(WebKitDownload* download);
+    // A download the page started without the user's say, listed as failed.
+    void listRefused(WebKitDownload* download);
     bool decideDestination(WebKitDownload* download, const char* suggested);
+    // Puts the record at the top of the list and stores the list.
+    void list(const DownloadItem& item);
     void receivedData(WebKitDownload* download);
     void failed(WebKitDownload* download, const GError* error);
     void finished(WebKitDownload* download);

@@ -1,6 +1,7 @@
 #include "ui/web/standalone_web_view.h"
 
 #include "core/web/page_extension_store.h"
+#include "ui/web/page_activation.h"
 #include "ui/web/web_content.h"
 #include "ui/web/web_view_factory.h"
 
@@ -64,8 +65,10 @@ void StandaloneWebView::close()
 
 void StandaloneWebView::load(const Url& url)
 {
-    if (m_view)
-        webkit_web_view_load_uri(m_view.get(), url.string().c_str());
+    if (!m_view)
+        return;
+    PageActivation::pageRequested(m_view.get());
+    webkit_web_view_load_uri(m_view.get(), url.string().c_str());
 }
 
 void StandaloneWebView::goBack()
@@ -84,10 +87,12 @@ void StandaloneWebView::reloadOrStop()
 {
     if (!m_view)
         return;
-    if (webkit_web_view_is_loading(m_view.get()))
+    if (webkit_web_view_is_loading(m_view.get())) {
         webkit_web_view_stop_loading(m_view.get());
-    else
-        webkit_web_view_reload(m_view.get());
+        return;
+    }
+    PageActivation::pageRequested(m_view.get());
+    webkit_web_view_reload(m_view.get());
 }
 
 void StandaloneWebView::stopLoading()

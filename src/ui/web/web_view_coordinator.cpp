@@ -6,6 +6,7 @@
 #include "core/web/navigation_policy.h"
 #include "ui/design/open_menus.h"
 #include "ui/web/favicon_capture.h"
+#include "ui/web/page_activation.h"
 #include "ui/web/popup_shortcuts.h"
 #include "ui/web/web_content.h"
 
@@ -314,8 +315,11 @@ bool WebViewCoordinator::decideNewWindow(WebKitPolicyDecision* decision)
 {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    if (!openInNewTab(action))
-        return FALSE; // no address: the engine goes on with the request
+    // The engine calls every request made in a click's handler the user's: one click that asks
+    // for thirty windows gets one, and a request the page makes on its own gets none.
+    auto url = pageMayOpen(action);
+    if (url && webkit_navigation_action_is_user_gesture(action) && PageActivation::allowsNewWindow(m_view))
+        openInNewTab(*url);
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
@@ -328,27 +332,33 @@ GtkWidget* WebViewCoordinator::onCreate(WebKitWebView*, WebKitNavigationAction* 
     // gesture of the page (a script's does) and comes after the menu has closed: each menu allows
     // one.
     auto* coordinator = static_cast<WebViewCoordinator*>(self);
-    if (!webkit_navigation_action_is_user_gesture(action) && std::exchange(coordinator->m_menuMayOpenWindow, false))
-        coordinator->openInNewTab(action);
+    if (!webkit_navigation_action_is_user_gesture(action) && std::exchange(coordinator->m_menuMayOpenWindow, false)) {
+        if (auto url = pageMayOpen(action))
+            coordinator->openInNewTab(*url);
+    }
     return nullptr;
 }
 
-bool WebViewCoordinator::openInNewTab(WebKitNavigationAction* action)
+std::optional<Url> WebViewCoordinator::pageMayOpen(WebKitNavigationAction* action)
 {
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     auto url = uri && *uri ? Url::parse(uri) : std::nullopt;
-    if (!url)
-        return false;
+    if (!url || !NavigationPolicy::mayOpenInNewTab(*url))
+        return std::nullopt;
+    return url;
+}
+
+void WebViewCoordinator::openInNewTab(const Url& url)
+{
     // The new tab becomes active, which replaces the view showing this page; that happens after
     // the engine's signal has returned, never under it.
     BrowserState& state = m_web.state();
     Glib::signal_idle().connect_once(sigc::track_object(
-        [&state, url = *url]() {
+        [&state, url]() {
             state.addTab(Tab(Uuid::random(), url, std::nullopt, false, false, state.currentSpaceId(), std::nullopt));
         },
         m_web));
-    return true;
 }
 
 gboolean WebViewCoordinator::onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*,

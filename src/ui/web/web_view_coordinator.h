@@ -38,9 +38,10 @@ class WebContent;
 // The companion of one tab's pooled web view, for the whole life of the view whether it is shown
 // or not: mirrors the page's loading progress, title, address and history buttons into the
 // browser state, records each page the view commits as a visit, turns failed loads into the
-// tab's error text, links that ask for a new window (and the page menu's "open in new window"
-// items, labelled as what they do) into new tabs and unshowable responses into downloads, fetches the page's icon when a load
-// finishes, and carries out the page commands posted for its tab. The page menu and the choices
+// tab's error text, links that ask for a new window (one for each click of the user, and the
+// page menu's "open in new window" items, labelled as what they do) into new tabs and
+// unshowable responses into downloads, fetches the page's icon when a load finishes, and
+// carries out the page commands posted for its tab. The page menu and the choices
 // of a list show only on a view on screen, with the window's shortcuts, and close when the view
 // leaves it. Made and destroyed by the pool together with the view; every engine signal is
 // disconnected when it dies. Main thread only.
@@ -98,8 +99,11 @@ private:
     void reportFailure(const std::string& message, const char* failingUri = nullptr);
     void webContentProcessDidTerminate();
     bool decideNewWindow(WebKitPolicyDecision* decision);
-    // Opens the action's address as a new active tab; false when it has none.
-    bool openInNewTab(WebKitNavigationAction* action);
+    // The address the action asks for, unless it has none or it is one a page may not open in a
+    // tab of its own.
+    static std::optional<Url> pageMayOpen(WebKitNavigationAction* action);
+    // Opens the address as a new active tab.
+    void openInNewTab(const Url& url);
     bool decideResponse(WebKitPolicyDecision* decision);
     void keepPageAfterDownload();
     void captureFavicon();

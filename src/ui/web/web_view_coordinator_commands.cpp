@@ -6,6 +6,7 @@
 #include "core/support/notification_names.h"
 #include "core/web/find_counter.h"
 #include "core/web/page_zoom.h"
+#include "ui/web/page_activation.h"
 #include "ui/web/web_content.h"
 
 #include <webkit/webkit.h>
@@ -63,10 +64,12 @@ void WebViewCoordinator::goForward(const Notification&)
 
 void WebViewCoordinator::reload(const Notification&)
 {
-    if (webkit_web_view_is_loading(m_view))
+    if (webkit_web_view_is_loading(m_view)) {
         webkit_web_view_stop_loading(m_view);
-    else
-        webkit_web_view_reload(m_view);
+        return;
+    }
+    PageActivation::pageRequested(m_view);
+    webkit_web_view_reload(m_view);
 }
 
 void WebViewCoordinator::zoomIn(const Notification&)
@@ -253,6 +256,7 @@ void WebViewCoordinator::navigate(const Notification& note)
     const char* loading = webkit_back_forward_list_get_current_item(m_backForwardList) ? nullptr
                                                                                        : webkit_web_view_get_uri(m_view);
     m_loadingBeforeNavigate = loading && *loading ? Url::parse(loading) : std::nullopt;
+    PageActivation::pageRequested(m_view); // a file typed there downloads whatever the page did before
     webkit_web_view_load_uri(m_view, url->string().c_str());
 }
 

@@ -1,5 +1,7 @@
 #include "ui/web/web_view_factory.h"
 
+#include "ui/web/page_activation.h"
+
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -26,6 +28,7 @@ BuiltWebView buildWebView(SpaceWebSessionManager::Session& session, const std::v
         "user-content-manager", manager.get(),
         "settings", settings.get(),
         nullptr));
+    PageActivation::attach(view);
     gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
     // Swipes go back and forward only while the view is in a window: with the gesture on, the

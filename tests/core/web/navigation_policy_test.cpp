@@ -96,6 +96,15 @@ TEST(NavigationPolicyTest, OnlyWebAddressesOnThePortsEnginesRefuseAreBlocked)
     EXPECT_FALSE(blocked("file:///tmp/x"));
 }
 
+TEST(NavigationPolicyTest, APageOpensNoTabOnAnAddressThatCarriesItsOwnContent)
+{
+    auto opens = [](const char* text) { return NavigationPolicy::mayOpenInNewTab(*Url::parse(text)); };
+    EXPECT_FALSE(opens("DATA:text/html;base64,PGgxPg=="));
+    EXPECT_FALSE(opens("JavaScript:document.write('x')"));
+    EXPECT_TRUE(opens("https://example.com/data:text/html,x"));
+    EXPECT_TRUE(opens("blob:https://example.com/0d6a6e5c-1f9e-4f2c-9b36-2b8c8f1b1c11"));
+}
+
 TEST(NavigationPolicyTest, EmptyTitlesAndUnchangedAddressesAreNotTaken)
 {
     EXPECT_FALSE(NavigationPolicy::acceptsTitle(nullptr));

@@ -5,7 +5,9 @@
 #include "app/app_fixture.h"
 #include "core/support/files.h"
 #include "core/support/gobject_ptr.h"
+#include "core/support/notification_names.h"
 #include "core/support/scoped_connections.h"
+#include "core/web/user_activation.h"
 #include "ui/design/overlay_layer.h"
 #include "ui/layouts/content_view.h"
 #include "ui/layouts/page_area.h"
@@ -14,6 +16,7 @@
 #include "ui/web/download_manager.h"
 
 #include <gio/gio.h>
+#include <gtkmm/popovermenu.h>
 #include <webkit/webkit.h>
 
 #include <filesystem>
@@ -132,10 +135,11 @@ protected:
         ASSERT_TRUE(waitLoaded(source));
     }
 
-    // Follows a link in the page, as a click would.
+    // Sends the page to the address, as one typed into its address field does.
     void follow(const std::string& path)
     {
-        evaluate(source, "location.href = '" + path + "'");
+        const std::string address = path.starts_with("/") ? server.url(path) : path;
+        notifications->post(notifications::webViewNavigate, source, {{"url", *Url::parse(address)}});
     }
 
     std::optional<DownloadItem> record(std::size_t index = 0)
@@ -315,6 +319,63 @@ TEST_F(DownloadManagerTest, ShuttingDownWithARunningDownloadRecordsItAsFailed)
     web.reset();
     EXPECT_EQ(record()->status, DownloadStatus::failed);
     EXPECT_TRUE(partialFolderEmpty());
+}
+
+// Regression: a page whose hidden frames asked for downloads saved 25 files in 30 s without a
+// click, the downloads panel popping up at each.
+TEST_F(DownloadManagerTest, APageSavesOneFileOnItsOwnAndOneForEachChoiceOfTheUser)
+{
+    std::string body;
+    for (int i = 0; i < 3; ++i)
+        body += "<a href='/link" + std::to_string(i) + ".bin'>link</a>";
+    for (int i = 0; i < 25; ++i)
+        body += "<iframe hidden src='/frame" + std::to_string(i) + ".bin'></iframe>";
+    server.on("/frames",
+              html(page("Frames", body, "<style>body { margin: 0 } a { display: block; height: 50px }</style>")));
+    for (const char* kind : {"link", "frame"}) {
+        for (int i = 0; i < 25; ++i) {
+            const std::string name = kind + std::to_string(i) + ".bin";
+            server.on("/" + name, LoopbackServer::Reply{200, payload(100), "application/octet-stream",
+                                                         {{"Content-Disposition", "attachment; filename=" + name}}});
+        }
+    }
+    int panelShown = 0;
+    web->downloads().setPanelOpener([&] { ++panelShown; });
+    auto counted = [&](DownloadStatus status) {
+        return std::count_if(state->downloads().begin(), state->downloads().end(),
+                             [&](const DownloadItem& item) { return item.status == status; });
+    };
+    const Uuid frames = openTab(server.url("/frames"));
+    show(frames);
+    ASSERT_TRUE(runUntil([&] { return state->downloads().size() == 25 && web->downloads().runningCount() == 0; }))
+        << state->downloads().size() << " listed";
+    EXPECT_EQ(counted(DownloadStatus::completed), 1);
+    EXPECT_EQ(counted(DownloadStatus::failed), 24);
+    EXPECT_EQ(downloadedFiles().size(), 1u);
+    EXPECT_TRUE(partialFolderEmpty());
+    EXPECT_EQ(panelShown, 1) << "the refused downloads showed the panel";
+
+    // Each of the user's clicks is one download, whatever the page did on its own.
+    Gtk::Widget* view = Glib::wrap(GTK_WIDGET(viewOf(frames)));
+    for (int link = 0; link < 3; ++link) {
+        ASSERT_TRUE(xdoClickWidget(*view, 1, 100, link * 50 + 25));
+        ASSERT_TRUE(runUntil([&] { return counted(DownloadStatus::completed) == link + 2; })) << link;
+    }
+    // So is the page menu's download, chosen long after the click that opened the menu.
+    ASSERT_TRUE(xdoClickWidget(*view, 3, 100, 25));
+    Gtk::PopoverMenu* menu = nullptr;
+    ASSERT_TRUE(runUntilGtk([&] { return (menu = findWidget<Gtk::PopoverMenu>(*view)) && menu->get_mapped(); }));
+    std::string label = g_dgettext("WebKitGTK-6.0", "_Download Linked File"); // in the user's language
+    std::erase(label, '_');
+    Gtk::Widget* item = findMenuItem(*menu, label);
+    ASSERT_NE(item, nullptr);
+    settle(static_cast<int>(UserActivation::inputLifetime * 1000) + 500);
+    ASSERT_TRUE(xdoClickWidget(*item));
+    ASSERT_TRUE(runUntil([&] { return counted(DownloadStatus::completed) == 5; }));
+    EXPECT_EQ(record()->filename, "link0 (1).bin");
+    EXPECT_EQ(counted(DownloadStatus::failed), 24);
+    EXPECT_EQ(downloadedFiles().size(), 5u);
+    EXPECT_EQ(panelShown, 5);
 }
 
 TEST_F(DownloadManagerTest, TidyingTheNameHappensBeforeItIsMadeFree)

@@ -23,10 +23,17 @@ class WebPageCommandsTest : public WebFixture {
 protected:
     WebPageCommandsTest()
     {
+        // Rows of 50 pixels from the top (the ...Row below): a link to a new window, a button
+        // that asks for thirty windows and follows thirty such links, and such links to
+        // addresses that carry the page's own content.
         server.on("/opener", html(page("Opener",
-            "<a id=link target=_blank href='/two'>new</a>"
-            "<button id=one onclick=\"window.open('/two')\">one</button>"
-            "<button id=flood onclick=\"for (let i = 0; i < 50; ++i) window.open('/two?' + i)\">flood</button>")));
+            "<a target=_blank href='/two'>new</a>"
+            "<button onclick=\"for (let i = 0; i < 30; ++i) window.open('/two?w' + i);"
+            " for (let i = 0; i < 30; ++i) { const a = document.createElement('a'); a.href = '/two?a' + i;"
+            " a.target = '_blank'; document.body.append(a); a.click(); }\">flood</button>"
+            "<a target=_blank href='data:text/html,<title>Made</title>made'>data</a>"
+            "<a target=_blank href=\"javascript:document.write('<title>Made</title>made')\">script</a>",
+            "<style>body { margin: 0 } a, button { display: block; height: 50px; width: 300px }</style>")));
         server.on("/two", html(page("Two")));
         server.on("/text", html(page("Text",
             "<p>apple Apple APPLE apples pineapple</p>"
@@ -47,10 +54,20 @@ protected:
 
     std::size_t tabCount() const { return state->tabs().size(); }
 
-    // Clicks the element through the engine's own click, as a user's click would.
-    void click(const Uuid& tab, const std::string& id)
+    static constexpr int linkRow = 0, floodRow = 1, dataRow = 2, scriptRow = 3;
+    // A real click on the row of the opener page shown.
+    void clickOpener(const Uuid& opener, int row, int button = 1)
     {
-        evaluate(tab, "document.getElementById('" + id + "').click()");
+        Gtk::Widget* view = Glib::wrap(GTK_WIDGET(viewOf(opener)));
+        ASSERT_TRUE(runUntilGtk([&] { return view->get_mapped() && view->get_width() > 300; }));
+        ASSERT_TRUE(xdoClickWidget(*view, button, 100, row * 50 + 25));
+    }
+    // Every request of the page made so far has been answered, its tabs opened.
+    void pageAnswered(const Uuid& tab)
+    {
+        // Its requests come in order, before the answer to a script run after them.
+        evaluate(tab, "1");
+        drainMainLoop();
     }
 
     // The find bar over the shown page, with the keyboard in its field.
@@ -81,7 +98,7 @@ TEST_F(WebPageCommandsTest, ALinkToANewWindowOpensAnActiveTabInTheCurrentSpace)
     show(source);
     ASSERT_TRUE(waitLoaded(source));
     std::size_t before = tabCount();
-    click(source, "link");
+    ASSERT_NO_FATAL_FAILURE(clickOpener(source, linkRow));
     ASSERT_TRUE(runUntil([&] { return tabCount() == before + 1; }));
     auto active = state->activeTab();
     ASSERT_TRUE(active);
@@ -199,7 +216,10 @@ TEST_F(WebPageCommandsTest, ThePageMenuIsNeverShownForAPageOutOfTheWindow)
     EXPECT_TRUE(runUntilGtk([&] { auto* list = shownOver(); return list && list->get_mapped(); }));
 }
 
-TEST_F(WebPageCommandsTest, PagesCannotOpenWindowsOnTheirOwnNorFloodTheTabList)
+// Regression: one click on a page that asked for thirty windows and followed thirty links to new
+// windows opened thirty tabs (41 processes, 5.6 GB); a link to a data: or javascript: address
+// with a new-window target opened a tab of the page's own making, under no address.
+TEST_F(WebPageCommandsTest, PagesOpenOneTabAtMostForEachClickAndNoneOnTheirOwnOrOfTheirOwnMaking)
 {
     Uuid autoTab = openTab(server.url("/auto"));
     show(autoTab);
@@ -212,10 +232,26 @@ TEST_F(WebPageCommandsTest, PagesCannotOpenWindowsOnTheirOwnNorFloodTheTabList)
     show(source);
     ASSERT_TRUE(waitLoaded(source));
     std::size_t before = tabCount();
-    click(source, "flood");
-    runUntil([&] { return tabCount() > before + 1; }, 2);
-    drainMainLoop();
-    EXPECT_LE(tabCount(), before + 1);
+    ASSERT_NO_FATAL_FAILURE(clickOpener(source, floodRow));
+    ASSERT_TRUE(runUntil([&] { return tabCount() > before; }));
+    pageAnswered(source);
+    EXPECT_EQ(tabCount(), before + 1);
+    EXPECT_EQ(state->activeTab()->url.string(), server.url("/two?a0")) << "the page's first request";
+
+    // A middle-click on a link to a new window opens its tab, once.
+    ASSERT_NO_FATAL_FAILURE(clickOpener(source, linkRow, 2));
+    ASSERT_TRUE(runUntil([&] { return tabCount() == before + 2; }));
+    EXPECT_EQ(state->activeTab()->url.string(), server.url("/two"));
+
+    // The link after them opens the only tab.
+    ASSERT_NO_FATAL_FAILURE(clickOpener(source, dataRow));
+    ASSERT_NO_FATAL_FAILURE(clickOpener(source, scriptRow));
+    ASSERT_NO_FATAL_FAILURE(clickOpener(source, linkRow));
+    ASSERT_TRUE(runUntil([&] { return tabCount() >= before + 3; }));
+    pageAnswered(source);
+    EXPECT_EQ(tabCount(), before + 3);
+    for (const auto& [id, tab] : state->tabs())
+        EXPECT_TRUE(tab.url.isHttpOrHttps()) << tab.url.string();
 }
 
 TEST_F(WebPageCommandsTest, FindCountsMatchesCaseInsensitivelyAndTakesAnyTextLiterally)

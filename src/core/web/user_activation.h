@@ -1,0 +1,49 @@
+#pragma once
+
+#include <deque>
+
+namespace kovi {
+
+// What a page may do on its own account, going by what the user did on its view. Each real input
+// (a press of a button, an activating key) lets the page open one window and start one download,
+// taken within a few seconds of it, so one click that asks for thirty windows gets one. Inputs
+// belong to the page they were given to: a new page starts with none, and may start one download
+// by itself when the user brought it up (the kind of page that says "your download will begin
+// shortly"), but not when it came by itself. Times are seconds on a monotonic clock.
+class UserActivation {
+public:
+    // A page answers its input after a round trip to its process, which a busy machine slows.
+    static constexpr double inputLifetime = 5.0;
+    // Refused downloads are listed for the user to see, this many until the user brings up a
+    // page again: a page that asks without end cannot fill the list.
+    static constexpr int listedRefusals = 50;
+
+    enum class Download { allowed, refused, refusedUnlisted };
+
+    // A button or an activating key went down on the view.
+    void inputBegan(double now);
+    // A button came up: a long press is still the input the page answers.
+    void inputEnded(double now);
+    // The user chose a download in the page's menu.
+    void downloadChosen(double now);
+    // The user asked for an address or a reload in this view.
+    void pageRequested();
+    // The view shows a new page.
+    void pageCommitted(double now);
+
+    // Whether the page may open a window now; takes the input that allows it.
+    bool takeWindow(double now);
+    // What becomes of a download the page starts now; takes what allows it.
+    Download takeDownload(double now);
+
+private:
+    static bool take(std::deque<double>& inputs, double now);
+
+    std::deque<double> m_windowInputs;
+    std::deque<double> m_downloadInputs;
+    double m_lastInput = -inputLifetime - 1;
+    bool m_unpromptedDownload = true; // a new view shows what the user asked for
+    int m_refusalsListed = 0;
+};
+
+} // namespace kovi

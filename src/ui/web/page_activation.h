@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/web/user_activation.h"
+
+#include <glib.h>
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitContextMenu WebKitContextMenu;
+typedef struct _WebKitHitTestResult WebKitHitTestResult;
+typedef struct _GtkEventControllerLegacy GtkEventControllerLegacy;
+typedef struct _GdkEvent GdkEvent;
+typedef struct _GSimpleAction GSimpleAction;
+typedef struct _GVariant GVariant;
+
+namespace kovi {
+
+// The user's input on one page view, as the page's licence to open windows and start downloads
+// (see UserActivation). The engine marks the window requests a page makes in a click's handler,
+// but not which click they answer, and its downloads not at all: the view counts the real
+// presses it receives, and the downloads chosen in its page menu, itself. Lives as long as its
+// view, tied to it by attach(). Main thread only.
+class PageActivation {
+public:
+    // Made once for each view, before it loads anything.
+    static void attach(WebKitWebView* view);
+
+    // Whether the view's page may open a window now; takes the input that allows it.
+    static bool allowsNewWindow(WebKitWebView* view);
+    // What becomes of a download the view's page started; takes what allows it. One started by
+    // no page (no view) is the program's own.
+    static UserActivation::Download downloadStarted(WebKitWebView* view);
+    // The user asked for an address or a reload in the view.
+    static void pageRequested(WebKitWebView* view);
+
+private:
+    PageActivation() = default;
+    static PageActivation* of(WebKitWebView* view);
+
+    static gboolean onInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) noexcept;
+    static gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*,
+                                  gpointer) noexcept;
+    static void onDownloadChosen(GSimpleAction*, GVariant*, gpointer view) noexcept;
+    static void onLoadChanged(WebKitWebView*, int event, gpointer self) noexcept;
+
+    UserActivation m_activation;
+};
+
+} // namespace kovi
