@@ -143,6 +143,7 @@ sigc::signal<void()>& BrowserState::signalFor(Property property)
     case Property::layoutMode: return layoutModeChanged;
     case Property::tabs: return tabsChanged;
     case Property::navigationErrors: return navigationErrorsChanged;
+    case Property::verifiedPages: return verifiedPagesChanged;
     case Property::folders: return foldersChanged;
     case Property::spaces: return spacesChanged;
     case Property::currentSpaceId: return currentSpaceIdChanged;
@@ -250,6 +251,8 @@ void BrowserState::eraseTab(const Uuid& id)
     m_closedTabs.push_back(id);
     if (m_navigationErrors.erase(id) > 0)
         markChanged(Property::navigationErrors);
+    if (m_verifiedPages.erase(id) > 0)
+        markChanged(Property::verifiedPages);
 }
 
 void BrowserState::eraseFolder(const Uuid& id)
@@ -311,6 +314,27 @@ void BrowserState::setNavigationError(const Uuid& tabId, std::optional<std::stri
         return;
     m_navigationErrors.insert_or_assign(tabId, std::move(*message));
     markChanged(Property::navigationErrors);
+}
+
+std::optional<Url> BrowserState::verifiedPage(const Uuid& tabId) const
+{
+    auto it = m_verifiedPages.find(tabId);
+    return it == m_verifiedPages.end() ? std::nullopt : std::optional<Url>(it->second);
+}
+
+void BrowserState::setVerifiedPage(const Uuid& tabId, std::optional<Url> page)
+{
+    ChangeScope scope(*this);
+    if (!page) {
+        if (m_verifiedPages.erase(tabId) > 0)
+            markChanged(Property::verifiedPages);
+        return;
+    }
+    auto it = m_verifiedPages.find(tabId);
+    if (it != m_verifiedPages.end() && it->second == *page)
+        return;
+    m_verifiedPages.insert_or_assign(tabId, std::move(*page));
+    markChanged(Property::verifiedPages);
 }
 
 void BrowserState::setSplitViewConfig(const SplitViewConfig& config)

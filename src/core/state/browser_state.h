@@ -112,6 +112,13 @@ public:
     void setNavigationError(const Uuid& tabId, std::optional<std::string> message);
     sigc::signal<void()> navigationErrorsChanged;
 
+    // Per tab, the address of the page on screen when it came over https with a certificate the
+    // engine verified (not saved): set by the page layer as a page commits, cleared when another
+    // load starts or a load fails.
+    std::optional<Url> verifiedPage(const Uuid& tabId) const;
+    void setVerifiedPage(const Uuid& tabId, std::optional<Url> page);
+    sigc::signal<void()> verifiedPagesChanged;
+
     const FolderMap& folders() const { return m_folders; }
     sigc::signal<void()> foldersChanged;
 
@@ -457,7 +464,7 @@ public:
 private:
     // Properties in declaration order; one bit each for deferred change signals.
     enum class Property : unsigned {
-        layoutMode, tabs, navigationErrors, folders, spaces, currentSpaceId, activeTabId,
+        layoutMode, tabs, navigationErrors, verifiedPages, folders, spaces, currentSpaceId, activeTabId,
         splitViewConfig, activeSplitSide, history, isHistoryPanelVisible, downloads,
         isDownloadsPanelVisible, isFindInPageVisible, findInPageQuery, isDevToolsEnabled,
         isAIChatVisible, isKoviMaxSettingsVisible, canvases, activeKoviCanvasId,
@@ -539,6 +546,7 @@ private:
     std::unordered_set<Uuid> m_openedForFirstNavigation;
     std::unordered_set<Uuid> m_leavingForDownload; // never saved; see leaveForDownload
     ErrorMap m_navigationErrors;
+    std::unordered_map<Uuid, Url> m_verifiedPages;
     FolderMap m_folders;
     std::vector<Space> m_spaces;
     std::optional<Uuid> m_currentSpaceId;

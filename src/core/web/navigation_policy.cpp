@@ -136,6 +136,17 @@ std::string NavigationPolicy::blockedPortDescription()
     return "This address uses a network port that is blocked for safety.";
 }
 
+std::optional<Url> NavigationPolicy::verifiedPage(const char* committedUri, bool hasCertificate,
+                                                  unsigned certificateErrors)
+{
+    if (!committedUri || !hasCertificate || certificateErrors != 0)
+        return std::nullopt;
+    auto page = Url::parse(committedUri);
+    if (!page || page->schemeLowercased() != "https")
+        return std::nullopt;
+    return page;
+}
+
 bool NavigationPolicy::acceptsTitle(const char* title)
 {
     return title && *title;

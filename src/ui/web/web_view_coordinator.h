@@ -141,6 +141,9 @@ private:
     WebKitFindController* m_findController = nullptr;
     bool m_loadFailed = false;   // the engine reports "finished" after a failure too
     bool m_failureShown = false; // a failure the user sees: loading stays off with progress 0
+    // The page committed last, when it came over https with a certificate the engine verified.
+    // The tab's lock shows it only while no other load is under way and no failure is shown.
+    std::optional<Url> m_verifiedPage;
     // The last page menu offered an item that opens a new window, and none was opened since.
     bool m_menuMayOpenWindow = false;
     // The engine answers find requests one by one in the order they were made, naming no text:
