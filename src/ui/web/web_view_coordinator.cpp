@@ -60,6 +60,7 @@ WebViewCoordinator::~WebViewCoordinator()
 
 void WebViewCoordinator::disconnectView()
 {
+    m_recountTimer.disconnect();
     m_favicon.reset();
     m_popupShortcuts.reset();
     if (m_view)
