@@ -187,6 +187,23 @@ void BrowserState::assign(T& storage, T value, Property property)
     markChanged(property);
 }
 
+template <class T>
+void BrowserState::assignEntry(std::unordered_map<Uuid, T>& map, const Uuid& tabId, std::optional<T> value,
+                               Property property)
+{
+    ChangeScope scope(*this);
+    if (!value) {
+        if (map.erase(tabId) > 0)
+            markChanged(property);
+        return;
+    }
+    auto it = map.find(tabId);
+    if (it != map.end() && it->second == *value)
+        return;
+    map.insert_or_assign(tabId, std::move(*value));
+    markChanged(property);
+}
+
 // ---- Record helpers ----------------------------------------------------------------------
 
 Tab* BrowserState::findTab(const Uuid& id)
@@ -303,17 +320,7 @@ void BrowserState::setLayoutMode(BrowserLayoutMode mode)
 
 void BrowserState::setNavigationError(const Uuid& tabId, std::optional<std::string> message)
 {
-    ChangeScope scope(*this);
-    if (!message) {
-        if (m_navigationErrors.erase(tabId) > 0)
-            markChanged(Property::navigationErrors);
-        return;
-    }
-    auto it = m_navigationErrors.find(tabId);
-    if (it != m_navigationErrors.end() && it->second == *message)
-        return;
-    m_navigationErrors.insert_or_assign(tabId, std::move(*message));
-    markChanged(Property::navigationErrors);
+    assignEntry(m_navigationErrors, tabId, std::move(message), Property::navigationErrors);
 }
 
 std::optional<Url> BrowserState::verifiedPage(const Uuid& tabId) const
@@ -324,17 +331,7 @@ std::optional<Url> BrowserState::verifiedPage(const Uuid& tabId) const
 
 void BrowserState::setVerifiedPage(const Uuid& tabId, std::optional<Url> page)
 {
-    ChangeScope scope(*this);
-    if (!page) {
-        if (m_verifiedPages.erase(tabId) > 0)
-            markChanged(Property::verifiedPages);
-        return;
-    }
-    auto it = m_verifiedPages.find(tabId);
-    if (it != m_verifiedPages.end() && it->second == *page)
-        return;
-    m_verifiedPages.insert_or_assign(tabId, std::move(*page));
-    markChanged(Property::verifiedPages);
+    assignEntry(m_verifiedPages, tabId, std::move(page), Property::verifiedPages);
 }
 
 void BrowserState::setSplitViewConfig(const SplitViewConfig& config)

@@ -492,6 +492,9 @@ private:
     sigc::signal<void()>& signalFor(Property property);
     template <class T>
     void assign(T& storage, T value, Property property);
+    // Sets or (nullopt) removes the tab's entry of a per-tab map.
+    template <class T>
+    void assignEntry(std::unordered_map<Uuid, T>& map, const Uuid& tabId, std::optional<T> value, Property property);
     // The property of the panel's own flag.
     static Property flagOf(Panel panel);
 
