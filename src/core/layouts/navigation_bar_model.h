@@ -17,7 +17,8 @@ class NotificationCenter;
 // What the horizontal layout's navigation bar shows and does, apart from its widgets: the
 // address text, which follows every address change of the active tab (even while the user
 // types, as a switch of tab must show that tab's address), the lock for pages the engine
-// verified, and the submission of typed text. Main thread only; the state and the centre must outlive it.
+// verified, and the submission of typed text. Main thread only; the state and the centre must
+// outlive it.
 class NavigationBarModel {
 public:
     enum class Outcome { nothing, navigated, openedTab };
