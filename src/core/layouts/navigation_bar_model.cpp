@@ -12,6 +12,7 @@ NavigationBarModel::NavigationBarModel(BrowserState& state, NotificationCenter& 
 {
     m_connections.add(state.activeTabIdChanged.connect([this] { follow(); }));
     m_connections.add(state.tabsChanged.connect([this] { follow(); }));
+    m_connections.add(state.verifiedPagesChanged.connect([this] { follow(); }));
     if (auto tab = m_state.activeTab()) {
         m_shownUrl = tab->url;
         m_urlText = tab->url.string();
@@ -44,7 +45,11 @@ void NavigationBarModel::revert()
 bool NavigationBarModel::isSecure() const
 {
     const auto tab = m_state.activeTab();
-    return tab && tab->url.scheme() == "https";
+    if (!tab || tab->url.schemeLowercased() != "https")
+        return false;
+    const auto verified = m_state.verifiedPage(tab->id);
+    return verified && verified->schemeLowercased() == "https" && verified->host() == tab->url.host()
+        && verified->port() == tab->url.port();
 }
 
 bool NavigationBarModel::canGoBack() const

@@ -16,8 +16,9 @@ class NotificationCenter;
 
 // What the horizontal layout's navigation bar shows and does, apart from its widgets: the
 // address text, which follows every address change of the active tab (even while the user
-// types, as a switch of tab must show that tab's address), the lock for https pages, and the
-// submission of typed text. Main thread only; the state and the centre must outlive it.
+// types, as a switch of tab must show that tab's address), the lock for pages the engine
+// verified, and the submission of typed text. Main thread only; the state and the centre must
+// outlive it.
 class NavigationBarModel {
 public:
     enum class Outcome { nothing, navigated, openedTab };
@@ -37,7 +38,9 @@ public:
     // The active tab, its address or its history changed: re-read the getters below.
     sigc::signal<void()> pageChanged;
 
-    // The active tab's address has the scheme exactly "https".
+    // The lock: the active tab shows a page that came over https with a certificate the engine
+    // verified, and its address is still of that page's site (a typed address of another site
+    // shows no lock over the page still on screen).
     bool isSecure() const;
     bool canGoBack() const;
     bool canGoForward() const;

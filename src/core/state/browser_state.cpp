@@ -143,6 +143,7 @@ sigc::signal<void()>& BrowserState::signalFor(Property property)
     case Property::layoutMode: return layoutModeChanged;
     case Property::tabs: return tabsChanged;
     case Property::navigationErrors: return navigationErrorsChanged;
+    case Property::verifiedPages: return verifiedPagesChanged;
     case Property::folders: return foldersChanged;
     case Property::spaces: return spacesChanged;
     case Property::currentSpaceId: return currentSpaceIdChanged;
@@ -183,6 +184,23 @@ void BrowserState::assign(T& storage, T value, Property property)
         return;
     ChangeScope scope(*this);
     storage = std::move(value);
+    markChanged(property);
+}
+
+template <class T>
+void BrowserState::assignEntry(std::unordered_map<Uuid, T>& map, const Uuid& tabId, std::optional<T> value,
+                               Property property)
+{
+    ChangeScope scope(*this);
+    if (!value) {
+        if (map.erase(tabId) > 0)
+            markChanged(property);
+        return;
+    }
+    auto it = map.find(tabId);
+    if (it != map.end() && it->second == *value)
+        return;
+    map.insert_or_assign(tabId, std::move(*value));
     markChanged(property);
 }
 
@@ -250,6 +268,8 @@ void BrowserState::eraseTab(const Uuid& id)
     m_closedTabs.push_back(id);
     if (m_navigationErrors.erase(id) > 0)
         markChanged(Property::navigationErrors);
+    if (m_verifiedPages.erase(id) > 0)
+        markChanged(Property::verifiedPages);
 }
 
 void BrowserState::eraseFolder(const Uuid& id)
@@ -300,17 +320,18 @@ void BrowserState::setLayoutMode(BrowserLayoutMode mode)
 
 void BrowserState::setNavigationError(const Uuid& tabId, std::optional<std::string> message)
 {
-    ChangeScope scope(*this);
-    if (!message) {
-        if (m_navigationErrors.erase(tabId) > 0)
-            markChanged(Property::navigationErrors);
-        return;
-    }
-    auto it = m_navigationErrors.find(tabId);
-    if (it != m_navigationErrors.end() && it->second == *message)
-        return;
-    m_navigationErrors.insert_or_assign(tabId, std::move(*message));
-    markChanged(Property::navigationErrors);
+    assignEntry(m_navigationErrors, tabId, std::move(message), Property::navigationErrors);
+}
+
+std::optional<Url> BrowserState::verifiedPage(const Uuid& tabId) const
+{
+    auto it = m_verifiedPages.find(tabId);
+    return it == m_verifiedPages.end() ? std::nullopt : std::optional<Url>(it->second);
+}
+
+void BrowserState::setVerifiedPage(const Uuid& tabId, std::optional<Url> page)
+{
+    assignEntry(m_verifiedPages, tabId, std::move(page), Property::verifiedPages);
 }
 
 void BrowserState::setSplitViewConfig(const SplitViewConfig& config)

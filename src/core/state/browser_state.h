@@ -112,6 +112,13 @@ public:
     void setNavigationError(const Uuid& tabId, std::optional<std::string> message);
     sigc::signal<void()> navigationErrorsChanged;
 
+    // Per tab, the address of the page on screen when it came over https with a certificate the
+    // engine verified (not saved): set by the page layer as a page commits, cleared when another
+    // load starts or a load fails.
+    std::optional<Url> verifiedPage(const Uuid& tabId) const;
+    void setVerifiedPage(const Uuid& tabId, std::optional<Url> page);
+    sigc::signal<void()> verifiedPagesChanged;
+
     const FolderMap& folders() const { return m_folders; }
     sigc::signal<void()> foldersChanged;
 
@@ -457,7 +464,7 @@ public:
 private:
     // Properties in declaration order; one bit each for deferred change signals.
     enum class Property : unsigned {
-        layoutMode, tabs, navigationErrors, folders, spaces, currentSpaceId, activeTabId,
+        layoutMode, tabs, navigationErrors, verifiedPages, folders, spaces, currentSpaceId, activeTabId,
         splitViewConfig, activeSplitSide, history, isHistoryPanelVisible, downloads,
         isDownloadsPanelVisible, isFindInPageVisible, findInPageQuery, isDevToolsEnabled,
         isAIChatVisible, isKoviMaxSettingsVisible, canvases, activeKoviCanvasId,
@@ -485,6 +492,9 @@ private:
     sigc::signal<void()>& signalFor(Property property);
     template <class T>
     void assign(T& storage, T value, Property property);
+    // Sets or (nullopt) removes the tab's entry of a per-tab map.
+    template <class T>
+    void assignEntry(std::unordered_map<Uuid, T>& map, const Uuid& tabId, std::optional<T> value, Property property);
     // The property of the panel's own flag.
     static Property flagOf(Panel panel);
 
@@ -539,6 +549,7 @@ private:
     std::unordered_set<Uuid> m_openedForFirstNavigation;
     std::unordered_set<Uuid> m_leavingForDownload; // never saved; see leaveForDownload
     ErrorMap m_navigationErrors;
+    std::unordered_map<Uuid, Url> m_verifiedPages;
     FolderMap m_folders;
     std::vector<Space> m_spaces;
     std::optional<Uuid> m_currentSpaceId;

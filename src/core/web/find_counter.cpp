@@ -14,6 +14,14 @@ void FindCounter::setTotal(long long total)
     m_current = m_total > 0 ? 1 : 0;
 }
 
+void FindCounter::recount(long long total)
+{
+    const int selected = m_current;
+    setTotal(total);
+    if (selected > 0 && m_total > 0)
+        m_current = selected < m_total ? selected : m_total;
+}
+
 void FindCounter::reset()
 {
     m_current = 0;

@@ -22,6 +22,9 @@ public:
     // A new count for the current search (anything above matchLimit means "more than the
     // limit"): the first match is selected when there is one.
     void setTotal(long long total);
+    // A new count of the same search, the page having grown or shrunk: the match selected stays
+    // (the last when fewer are left, the first when none was selected).
+    void recount(long long total);
     void reset();
     // (current mod total) + 1 when there is a match; else unchanged.
     void next();

@@ -142,6 +142,17 @@ bool NavigationPolicy::mayOpenInNewTab(const Url& url)
     return scheme != "data" && scheme != "javascript";
 }
 
+std::optional<Url> NavigationPolicy::verifiedPage(const char* committedUri, bool hasCertificate,
+                                                  unsigned certificateErrors)
+{
+    if (!committedUri || !hasCertificate || certificateErrors != 0)
+        return std::nullopt;
+    auto page = Url::parse(committedUri);
+    if (!page || page->schemeLowercased() != "https")
+        return std::nullopt;
+    return page;
+}
+
 bool NavigationPolicy::acceptsTitle(const char* title)
 {
     return title && *title;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/support/url.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kovi {
-
-class Url;
 
 // What the page layer decides about a server response, a failed load and the page's own
 // reports, kept free of the engine so the rules are testable on their own.
@@ -58,6 +58,11 @@ public:
     // Not one that carries its own content (data:, javascript:): the tab would show what the
     // page wrote under no address the user could read or check.
     static bool mayOpenInNewTab(const Url& url);
+
+    // The address of the page a view committed when it was delivered over https with a
+    // certificate the engine checked and found nothing wrong with (`certificateErrors` holds the
+    // engine's error flags); else none.
+    static std::optional<Url> verifiedPage(const char* committedUri, bool hasCertificate, unsigned certificateErrors);
 
     // A title is taken only when it is not empty.
     static bool acceptsTitle(const char* title);

@@ -93,6 +93,9 @@ bool isSupportedMatchPattern(const std::string& pattern)
     return regex.matchesWhole(pattern);
 }
 
+// Tells the user at import that an extension wanting a browser's extension interfaces would not
+// work here. It is no wall, and text can always hide a name: the wall is that each script runs in
+// a world of its own that has no such interfaces, on the pages of its patterns alone.
 bool mentionsBrowserApis(const std::string& script)
 {
     static const IcuPattern regex(R"(\b(browser|chrome)\s*\.)");

@@ -1,46 +1,76 @@
 #include "core/web/page_extension_injector.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace kovi {
 
 namespace {
 
-Json stringArray(const std::vector<std::string>& values)
+bool isHostCharacter(char c)
 {
-    Json array = Json::array();
-    for (const auto& value : values)
-        array.push_back(value);
-    return array;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-// Encoded U+2028 and U+2029; in JSON text they can only occur inside string literals.
-void escapeLineSeparators(std::string& text)
+bool isValidHost(std::string_view host)
 {
-    static constexpr std::string_view separators[] = {"\xE2\x80\xA8", "\xE2\x80\xA9"};
-    static constexpr std::string_view escapes[] = {"\\u2028", "\\u2029"};
-    for (int i = 0; i < 2; ++i) {
-        for (std::size_t at = text.find(separators[i]); at != std::string::npos;
-             at = text.find(separators[i], at + escapes[i].size()))
-            text.replace(at, separators[i].size(), escapes[i]);
+    if (host == "*")
+        return true;
+    if (host.starts_with("*."))
+        host.remove_prefix(2);
+    return !host.empty() && std::all_of(host.begin(), host.end(), isHostCharacter);
+}
+
+bool hasBlank(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    });
+}
+
+// Every pattern's translations; none when one of them has no translation.
+std::optional<std::vector<std::string>> translated(const std::vector<std::string>& patterns)
+{
+    std::vector<std::string> result;
+    for (const auto& pattern : patterns) {
+        auto engine = PageExtensionInjector::enginePatterns(pattern);
+        if (engine.empty())
+            return std::nullopt;
+        result.insert(result.end(), engine.begin(), engine.end());
     }
+    return result;
 }
 
 } // namespace
 
-std::string PageExtensionInjector::javascriptLiteral(const Json& value)
+std::vector<std::string> PageExtensionInjector::enginePatterns(std::string_view matchPattern)
 {
-    std::string text = json::dump(value);
-    escapeLineSeparators(text);
-    return text;
+    const auto separator = matchPattern.find("://");
+    if (separator == std::string_view::npos)
+        return {};
+    const std::string_view scheme = matchPattern.substr(0, separator);
+    const std::string_view rest = matchPattern.substr(separator + 3);
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos)
+        return {};
+    std::string host(rest.substr(0, slash));
+    std::string_view path = rest.substr(slash);
+    if ((scheme != "http" && scheme != "https" && scheme != "*") || !isValidHost(host) || hasBlank(path))
+        return {};
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    path = path.substr(0, path.find('?'));
+    std::vector<std::string> result;
+    for (std::string_view each : {std::string_view("http"), std::string_view("https")}) {
+        if (scheme == "*" || scheme == each)
+            result.push_back(std::string(each) + "://" + host + std::string(path));
+    }
+    return result;
 }
 
 std::string PageExtensionInjector::scriptIdentifier(const Uuid& extensionId, std::size_t index)
 {
     return extensionId.toString() + "-" + std::to_string(index);
-}
-
-std::string PageExtensionInjector::styleElementId(std::string_view identifier)
-{
-    return "kovi-style-" + std::string(identifier);
 }
 
 std::string PageExtensionInjector::worldName(const Uuid& extensionId)
@@ -53,55 +83,6 @@ bool PageExtensionInjector::runsAtDocumentStart(std::string_view runAt)
     return runAt == "document_start";
 }
 
-bool PageExtensionInjector::isPageExtensionSource(std::string_view source)
-{
-    return source.substr(0, marker.size()) == marker;
-}
-
-std::string PageExtensionInjector::source(const PageExtension::Script& script, std::string_view identifier)
-{
-    const std::string matches = javascriptLiteral(stringArray(script.matches));
-    const std::string excludes = javascriptLiteral(stringArray(script.excludes));
-    const std::string css = javascriptLiteral(Json(script.css));
-    const std::string styleId = javascriptLiteral(Json(styleElementId(identifier)));
-    const std::string runAt = javascriptLiteral(Json(script.runAt));
-
-    std::string s;
-    s.reserve(2048 + script.javascript.size() + 2 * script.css.size());
-    s += marker;
-    s += "\n(() => {";
-    s += "\n  if (!['http:', 'https:'].includes(location.protocol)) return;";
-    s += "\n  const matches = " + matches + ", excludes = " + excludes + ";";
-    s += "\n  function match(pattern) {";
-    s += R"(
-    const parts = pattern.match(/^(https?|\*)\:\/\/([^/]+)(\/.*)$/);)";
-    s += "\n    if (!parts) return false;";
-    s += "\n    if (parts[1] !== '*' && location.protocol !== parts[1] + ':') return false;";
-    s += "\n    const host = parts[2].toLowerCase(), actual = location.hostname.toLowerCase();";
-    s += "\n    if (host !== '*' && !(host.startsWith('*.') ? actual === host.slice(2) || "
-         "actual.endsWith(host.slice(1)) : actual === host)) return false;";
-    s += R"(
-    const escaped = parts[3].split('*').map(s => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('.*');)";
-    s += "\n    return new RegExp('^' + escaped + '$').test(location.pathname + location.search);";
-    s += "\n  }";
-    s += "\n  if (!matches.some(match) || excludes.some(match)) return;";
-    s += "\n  function run() {";
-    s += "\n    if (" + css + " && !document.getElementById(" + styleId + ")) {";
-    s += "\n      const style = document.createElement('style');";
-    s += "\n      style.id = " + styleId + "; style.textContent = " + css + ";";
-    s += "\n      (document.head || document.documentElement).appendChild(style);";
-    s += "\n    }";
-    // The line feed after the script ends a trailing line comment before the closing brace.
-    s += "\n    try { " + script.javascript + "\n } catch (error) { console.error('Kovi page extension:', error); }";
-    s += "\n  }";
-    s += "\n  if (" + runAt + " === 'document_idle') {";
-    s += "\n    if ('requestIdleCallback' in window) requestIdleCallback(run, {timeout: 1000}); "
-         "else setTimeout(run, 0);";
-    s += "\n  } else { run(); }";
-    s += "\n})();";
-    return s;
-}
-
 std::vector<UserScriptSpec> PageExtensionInjector::userScripts(const std::vector<PageExtension>& extensions)
 {
     std::vector<UserScriptSpec> result;
@@ -111,11 +92,21 @@ std::vector<UserScriptSpec> PageExtensionInjector::userScripts(const std::vector
         const std::string world = worldName(extension.id);
         for (std::size_t i = 0; i < extension.scripts.size(); ++i) {
             const auto& script = extension.scripts[i];
+            auto allow = translated(script.matches);
+            auto block = translated(script.excludes);
+            // The engine takes an empty allow list for every page; an exclusion it could not
+            // keep would let the record run where the extension said it must not.
+            if (!allow || allow->empty() || !block)
+                continue;
             UserScriptSpec spec;
             spec.identifier = scriptIdentifier(extension.id, i);
-            spec.source = source(script, spec.identifier);
+            spec.javascript = script.javascript;
+            spec.css = script.css;
             spec.world = world;
+            // The engine runs scripts at the document's start or end; "document_idle" is its end.
             spec.atDocumentStart = runsAtDocumentStart(script.runAt);
+            spec.allowList = std::move(*allow);
+            spec.blockList = std::move(*block);
             result.push_back(std::move(spec));
         }
     }

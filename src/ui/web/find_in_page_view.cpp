@@ -89,6 +89,7 @@ FindInPageView::FindInPageView(WebContent& web)
     });
 
     m_connections.add(web.matchesCounted.connect(sigc::mem_fun(*this, &FindInPageView::matchesCounted)));
+    m_connections.add(web.matchesRecounted.connect(sigc::mem_fun(*this, &FindInPageView::matchesRecounted)));
     m_connections.add(web.pageReplaced.connect([this](const Uuid& tabId) {
         if (m_web.state().activeTabId() == tabId)
             searchAgain();
@@ -167,6 +168,16 @@ void FindInPageView::matchesCounted(const Uuid& tabId, const std::string& text, 
         step(1);
     for (; steps < 0; ++steps)
         step(-1);
+}
+
+void FindInPageView::matchesRecounted(const Uuid& tabId, const std::string& text, int count)
+{
+    // Until the field's text has its first count, the steps wait for that one.
+    if (m_web.state().activeTabId() != tabId || text.empty() || text != m_field.get_text().raw()
+        || m_countAwaitedFrom == tabId)
+        return;
+    m_counter.recount(count);
+    refreshCounter();
 }
 
 void FindInPageView::refreshCounter()

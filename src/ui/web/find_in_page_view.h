@@ -46,6 +46,7 @@ private:
     // The count shown is of another page: the field's text is searched on the active tab's.
     void searchAgain();
     void matchesCounted(const Uuid& tabId, const std::string& text, int count);
+    void matchesRecounted(const Uuid& tabId, const std::string& text, int count);
     // Forward (+1) or back (-1) through the matches.
     void step(int direction);
     void refreshCounter();

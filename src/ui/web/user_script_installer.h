@@ -7,12 +7,13 @@
 
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitUserScript WebKitUserScript;
+typedef struct _WebKitUserStyleSheet WebKitUserStyleSheet;
 
 namespace kovi {
 
-// The page-extension scripts installed in one view's user content manager. The engine cannot
-// list a manager's scripts, so this keeps its own record and replaces exactly what it added;
-// scripts added by anyone else stay, ahead of ours.
+// The page-extension scripts and style sheets installed in one view's user content manager. The
+// engine cannot list a manager's contents, so this keeps its own record and replaces exactly what
+// it added; what anyone else added stays, ahead of ours.
 class UserScriptInstaller {
 public:
     explicit UserScriptInstaller(WebKitUserContentManager* manager);
@@ -24,8 +25,11 @@ public:
     const std::vector<UserScriptSpec>& installed() const { return m_specs; }
 
 private:
+    void removeAll();
+
     GObjectPtr<WebKitUserContentManager> m_manager;
-    std::vector<WebKitUserScript*> m_scripts; // one reference each
+    std::vector<WebKitUserScript*> m_scripts;          // one reference each
+    std::vector<WebKitUserStyleSheet*> m_styleSheets; // one reference each
     std::vector<UserScriptSpec> m_specs;
 };
 

@@ -61,6 +61,7 @@ WebViewCoordinator::~WebViewCoordinator()
 
 void WebViewCoordinator::disconnectView()
 {
+    m_recountTimer.disconnect();
     m_favicon.reset();
     m_popupShortcuts.reset();
     if (m_view)
@@ -206,6 +207,8 @@ void WebViewCoordinator::onLoadChanged(WebKitWebView*, int event, gpointer self)
 
 void WebViewCoordinator::didStartNavigation()
 {
+    // Until the new page commits the tab shows what the engine has not verified yet.
+    m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_loadFailed = false;
     m_failureShown = false;
     m_favicon.reset(); // the tab moves on: an icon of the previous page must not arrive
@@ -225,6 +228,12 @@ void WebViewCoordinator::didStartNavigation()
 void WebViewCoordinator::didCommitNavigation()
 {
     mirrorHistoryButtons();
+    GTlsCertificate* certificate = nullptr;
+    GTlsCertificateFlags errors{};
+    const bool secure = webkit_web_view_get_tls_info(m_view, &certificate, &errors);
+    m_verifiedPage = NavigationPolicy::verifiedPage(webkit_web_view_get_uri(m_view), secure && certificate,
+                                                    static_cast<unsigned>(errors));
+    m_web.state().setVerifiedPage(m_tabId, m_verifiedPage);
     // The page now shown is a visit of the tab, whether or not the tab is the one on screen.
     mirrorAddress();
     m_web.state().recordNavigation(m_tabId);
@@ -264,8 +273,12 @@ void WebViewCoordinator::reportNavigationError(const char* domain, int code, con
                                                const char* failingUri)
 {
     m_loadFailed = true;
-    if (NavigationPolicy::isIgnoredError(domain, code))
+    if (NavigationPolicy::isIgnoredError(domain, code)) {
+        // A stopped load, or one a download took: the page committed before is still shown.
+        if (!m_failureShown)
+            m_web.state().setVerifiedPage(m_tabId, m_verifiedPage);
         return;
+    }
     reportFailure(NavigationPolicy::errorDescription(domain, code, message ? message : ""), failingUri);
 }
 
@@ -273,6 +286,8 @@ void WebViewCoordinator::reportFailure(const std::string& message, const char* f
 {
     m_loadFailed = true;
     m_failureShown = true;
+    m_verifiedPage.reset();
+    m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_web.state().updateTabLoading(m_tabId, false, 0);
     // The tab holds the address that failed: the field shows it and "Try Again" loads it.
     if (auto url = Url::parse(failingUri ? failingUri : ""))
@@ -290,6 +305,8 @@ void WebViewCoordinator::webContentProcessDidTerminate()
     m_favicon.reset();
     m_loadFailed = true;
     m_failureShown = true;
+    m_verifiedPage.reset();
+    m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_web.state().updateTabLoading(m_tabId, false, 0);
     m_web.state().setNavigationError(m_tabId, NavigationPolicy::crashMessage);
     forgetFind();

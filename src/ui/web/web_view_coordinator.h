@@ -6,6 +6,7 @@
 #include "core/support/uuid.h"
 
 #include <glib.h>
+#include <sigc++/connection.h>
 
 #include <deque>
 #include <memory>
@@ -122,13 +123,21 @@ private:
     void findNext(const Notification&);
     void findPrevious(const Notification&);
     void askFind();
+    // Searches the text again from its selected match: the count of a page that has grown, the
+    // selection where it was.
+    void askRecount();
+    // While the page is still arriving its count follows it.
+    void recountWhileLoading();
+    bool recountTick();
+    // The bar's text is gone: the page's matches are no longer marked.
+    void endFind();
     bool isSearchOwed() const;
     void findStep(bool forward);
     void findAnswered(guint count);
     // The page searched is gone (another committed, or its process ended).
     void forgetFind();
-    // The page has loaded whole: the text is searched there again from its first match, unless
-    // a search is still owed (answered after the load, it is of the whole page).
+    // The page has loaded whole: it is counted again, unless a search is still owed (answered
+    // after the load, it is of the whole page).
     void findInLoadedPage();
     void toggleDevTools(const Notification&);
     void enterPictureInPicture(const Notification&);
@@ -145,6 +154,9 @@ private:
     WebKitFindController* m_findController = nullptr;
     bool m_loadFailed = false;   // the engine reports "finished" after a failure too
     bool m_failureShown = false; // a failure the user sees: loading stays off with progress 0
+    // The page committed last, when it came over https with a certificate the engine verified.
+    // The tab's lock shows it only while no other load is under way and no failure is shown.
+    std::optional<Url> m_verifiedPage;
     // The last page menu offered an item that opens a new window, and none was opened since.
     bool m_menuMayOpenWindow = false;
     // The engine answers find requests one by one in the order they were made, naming no text:
@@ -153,11 +165,14 @@ private:
     // Every request is answered, those made of a page that has gone too: before the next page
     // commits, or as failures once the page's process has ended (some after its end is reported).
     struct FindRequest {
+        enum class Kind { search, step, recount };
         std::string text; // "" once the bar was cleared or the page replaced after it was made
-        bool isStep;
+        Kind kind;
     };
     std::deque<FindRequest> m_findOwed;
     std::string m_findText; // the latest text asked for on the page shown
+    sigc::connection m_recountTimer;
+    double m_progressAtRecount = 0; // the page's loading progress when it was last counted
     // The page the view was still loading, none shown yet, when it was sent to another address.
     std::optional<Url> m_loadingBeforeNavigate;
     // The view was sent to an address other than the tab's own.

@@ -9,6 +9,7 @@
 #include "ui/web/page_activation.h"
 #include "ui/web/web_content.h"
 
+#include <glibmm/main.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace kovi {
 
 namespace {
 
+// How often the count of a page still arriving is taken again.
+constexpr unsigned recountIntervalMs = 1000;
 constexpr auto maxCountedMatches = static_cast<guint>(FindCounter::matchLimit);
 constexpr auto findOptions =
     static_cast<guint32>(WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND);
@@ -50,6 +53,12 @@ void WebViewCoordinator::setupNavigationNotifications()
     observe(n::enterPictureInPicture, &WebViewCoordinator::enterPictureInPicture);
     observe(n::checkAndEnterPiP, &WebViewCoordinator::checkAndEnterPiP);
     observe(n::webViewNavigate, &WebViewCoordinator::navigate);
+    // The bar closed or emptied, on whichever tab it was: no page keeps its matches marked.
+    BrowserState& state = m_web.state();
+    m_navigationObservers.add(state.findInPageQueryChanged.connect([this, &state] {
+        if (m_view && state.findInPageQuery().empty() && !m_findText.empty())
+            endFind();
+    }));
 }
 
 void WebViewCoordinator::goBack(const Notification&)
@@ -108,11 +117,7 @@ void WebViewCoordinator::findInPage(const Notification& note)
     const bool again = *query == m_findText;
     m_findText = *query;
     if (query->empty()) {
-        // What is still owed was asked before the clear: its answer belongs to no text now.
-        for (FindRequest& owed : m_findOwed)
-            owed.text.clear();
-        webkit_find_controller_search_finish(m_findController);
-        runScript("window.getSelection().removeAllRanges()");
+        endFind();
         m_web.matchesCounted.emit(m_tabId, "", 0);
         return;
     }
@@ -125,17 +130,64 @@ void WebViewCoordinator::findInPage(const Notification& note)
     askFind();
 }
 
+void WebViewCoordinator::endFind()
+{
+    // What is still owed was asked before the clear: its answer belongs to no text now.
+    for (FindRequest& owed : m_findOwed)
+        owed.text.clear();
+    m_findText.clear();
+    m_recountTimer.disconnect();
+    webkit_find_controller_search_finish(m_findController);
+    runScript("window.getSelection().removeAllRanges()");
+}
+
 bool WebViewCoordinator::isSearchOwed() const
 {
-    return std::any_of(m_findOwed.begin(), m_findOwed.end(), [](const FindRequest& owed) { return !owed.isStep; });
+    return std::any_of(m_findOwed.begin(), m_findOwed.end(),
+                       [](const FindRequest& owed) { return owed.kind == FindRequest::Kind::search; });
 }
 
 void WebViewCoordinator::askFind()
 {
-    m_findOwed.push_back({m_findText, false});
+    m_findOwed.push_back({m_findText, FindRequest::Kind::search});
     // The engine searches the text as given: nothing of the query ever becomes script. Its
-    // answer carries the count, so no separate count is asked for.
+    // answer carries the count, so no separate count is asked for (the engine's count alone
+    // would also take the marks off the page's matches).
     webkit_find_controller_search(m_findController, m_findText.c_str(), findOptions, maxCountedMatches);
+    recountWhileLoading();
+}
+
+void WebViewCoordinator::askRecount()
+{
+    // The search starts where the selection does: collapsed onto the selected match's start, it
+    // finds that match again, and marks every match of the page as it stands.
+    runScript("(s => s.rangeCount && s.collapseToStart())(window.getSelection())");
+    m_findOwed.push_back({m_findText, FindRequest::Kind::recount});
+    webkit_find_controller_search(m_findController, m_findText.c_str(), findOptions, maxCountedMatches);
+}
+
+void WebViewCoordinator::recountWhileLoading()
+{
+    if (m_recountTimer.connected() || !webkit_web_view_is_loading(m_view))
+        return;
+    m_progressAtRecount = webkit_web_view_get_estimated_load_progress(m_view);
+    m_recountTimer = Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebViewCoordinator::recountTick),
+                                                    recountIntervalMs);
+}
+
+bool WebViewCoordinator::recountTick()
+{
+    // Its end recounts it once more (findInLoadedPage); a page that never ends is recounted on.
+    if (!m_view || m_findText.empty() || !webkit_web_view_is_loading(m_view))
+        return false;
+    // Only when more has arrived: a search brings its match into view, and a page that has
+    // stalled must not take the user back there every second.
+    const double progress = webkit_web_view_get_estimated_load_progress(m_view);
+    if (m_findOwed.empty() && progress != m_progressAtRecount) {
+        m_progressAtRecount = progress;
+        askRecount();
+    }
+    return true;
 }
 
 void WebViewCoordinator::findNext(const Notification&)
@@ -153,7 +205,7 @@ void WebViewCoordinator::findStep(bool forward)
     // Until the latest text is searched a step would move through an older text's matches.
     if (m_findText.empty() || isSearchOwed())
         return;
-    m_findOwed.push_back({m_findText, true});
+    m_findOwed.push_back({m_findText, FindRequest::Kind::step});
     if (forward)
         webkit_find_controller_search_next(m_findController);
     else
@@ -178,10 +230,15 @@ void WebViewCoordinator::findAnswered(guint count)
     m_findOwed.pop_front();
     // Past its limit the engine reports the largest unsigned number rather than a count.
     int reported = count > maxCountedMatches ? FindCounter::matchLimit + 1 : static_cast<int>(count);
-    if (answered.isStep) {
+    if (answered.kind == FindRequest::Kind::step) {
         // A step that finds nothing: the text has gone from the page.
         if (reported == 0 && !answered.text.empty())
             m_web.matchesCounted.emit(m_tabId, answered.text, 0);
+        return;
+    }
+    if (answered.kind == FindRequest::Kind::recount) {
+        if (!answered.text.empty())
+            m_web.matchesRecounted.emit(m_tabId, answered.text, reported);
         return;
     }
     if (!answered.text.empty())
@@ -204,12 +261,11 @@ void WebViewCoordinator::findInLoadedPage()
 {
     // The page answers after it has said it is loaded, in order: a search still owed is answered
     // of the whole page. One answered already may have met a document still being read (an
-    // empty one as the page committed), and its count would stand for good: the text is
-    // searched again, from its first match.
+    // empty one as the page committed): the page is counted again as it stands now.
+    m_recountTimer.disconnect();
     if (m_findText.empty() || isSearchOwed())
         return;
-    runScript("window.getSelection().removeAllRanges()");
-    askFind();
+    askRecount();
 }
 
 void WebViewCoordinator::toggleDevTools(const Notification&)

@@ -4,6 +4,7 @@
 #include "core/state/browser_state.h"
 #include "core/support/notification_center.h"
 #include "core/support/notification_names.h"
+#include "core/web/navigation_policy.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +51,9 @@ TEST_F(NavigationBarModelTest, TextFollowsTheActiveTabAndStaysWhenNoneIsLeft)
 {
     const Uuid a = open("https://a.example/x");
     EXPECT_EQ(bar.urlText(), "https://a.example/x");
-    EXPECT_TRUE(bar.isSecure());
     bar.setUrlText("half typ"); // typing is replaced by a switch of tab
     const Uuid b = open("http://b.example/");
     EXPECT_EQ(bar.urlText(), "http://b.example/");
-    EXPECT_FALSE(bar.isSecure());
     state.updateTabURL(b, *Url::parse("http://b.example/next"));
     EXPECT_EQ(bar.urlText(), "http://b.example/next");
     state.updateTabNavigation(b, true, false);
@@ -64,8 +63,61 @@ TEST_F(NavigationBarModelTest, TextFollowsTheActiveTabAndStaysWhenNoneIsLeft)
     EXPECT_EQ(bar.urlText(), "https://a.example/x");
     state.removeTab(a);
     EXPECT_EQ(bar.urlText(), "https://a.example/x");
-    EXPECT_FALSE(bar.isSecure());
     EXPECT_FALSE(bar.canGoBack());
+}
+
+// The lock followed the address's scheme alone: it showed over the previous site's page while a
+// typed https address loaded, and stayed after its certificate was refused.
+TEST_F(NavigationBarModelTest, TheLockShowsOnlyForAVerifiedPageOfTheSiteInTheAddress)
+{
+    int changes = 0;
+    auto counting = bar.pageChanged.connect([&] { ++changes; });
+    // As the page layer does when a page commits: the engine's certificate and its error flags.
+    auto commit = [&](const Uuid& tab, const char* address, bool hasCertificate, unsigned errors) {
+        state.updateTabURL(tab, *Url::parse(address));
+        state.setVerifiedPage(tab, NavigationPolicy::verifiedPage(address, hasCertificate, errors));
+    };
+    const Uuid a = open("https://a.example/x");
+    EXPECT_FALSE(bar.isSecure()) << "not loaded yet";
+    commit(a, "https://a.example/x", true, 0);
+    EXPECT_TRUE(bar.isSecure());
+    EXPECT_GT(changes, 0);
+    // The page changes its own address: still the verified site.
+    state.updateTabURL(a, *Url::parse("https://a.example/other#top"));
+    EXPECT_TRUE(bar.isSecure());
+    // Another site typed: its address shows over the old page until the new one commits.
+    state.updateTabURL(a, *Url::parse("https://b.example/"));
+    EXPECT_FALSE(bar.isSecure());
+    state.updateTabURL(a, *Url::parse("https://a.example:8443/"));
+    EXPECT_FALSE(bar.isSecure());
+    state.updateTabURL(a, *Url::parse("http://a.example/x"));
+    EXPECT_FALSE(bar.isSecure());
+    commit(a, "https://b.example/", true, 0x1); // a certificate of an unknown authority, let through
+    EXPECT_FALSE(bar.isSecure());
+    commit(a, "https://b.example/", false, 0);
+    EXPECT_FALSE(bar.isSecure());
+    commit(a, "http://b.example/", true, 0);
+    EXPECT_FALSE(bar.isSecure());
+
+    // A new load or a failure clears it; each tab has its own.
+    commit(a, "https://a.example/x", true, 0);
+    const Uuid b = open("https://a.example/x");
+    EXPECT_FALSE(bar.isSecure());
+    state.setActiveTabId(a);
+    EXPECT_TRUE(bar.isSecure());
+    changes = 0;
+    state.setVerifiedPage(a, std::nullopt);
+    EXPECT_FALSE(bar.isSecure());
+    EXPECT_EQ(changes, 1);
+    // Never saved: a restart knows nothing of it.
+    commit(a, "https://a.example/x", true, 0);
+    state.removeTab(b);
+    EXPECT_FALSE(state.verifiedPage(b));
+    state.saveState();
+    BrowserCore restarted{{.dataDirectory = dir.path(), .defaultsPath = "", .updateFeedUrl = "http://127.0.0.1:9/"}};
+    ASSERT_TRUE(restarted.state().tab(a));
+    EXPECT_FALSE(restarted.state().verifiedPage(a));
+    counting.disconnect();
 }
 
 TEST_F(NavigationBarModelTest, AddressesLoadInTheActiveTabOrOpenOne)

@@ -69,5 +69,24 @@ TEST(FindCounterTest, ACountPastTheLimitReadsAsTheLimitWithAPlusAndStillSteps)
     EXPECT_EQ(counter.text(), "1/2");
 }
 
+// A page still arriving is counted again as it grows: the match the user stepped to stays.
+TEST(FindCounterTest, ARecountKeepsTheSelectedMatch)
+{
+    FindCounter counter;
+    counter.recount(1);
+    EXPECT_EQ(counter.text(), "1/1") << "none was selected: the first is";
+    counter.recount(4);
+    counter.next();
+    counter.next();
+    counter.recount(9);
+    EXPECT_EQ(counter.text(), "3/9");
+    counter.recount(2);
+    EXPECT_EQ(counter.text(), "2/2");
+    counter.recount(0);
+    EXPECT_EQ(counter.text(), "0/0");
+    counter.recount(4294967295LL);
+    EXPECT_EQ(counter.text(), "1/1000+");
+}
+
 } // namespace
 } // namespace kovi

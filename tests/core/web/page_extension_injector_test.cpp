@@ -15,74 +15,51 @@ PageExtension::Script script(std::vector<std::string> matches, std::string runAt
     return s;
 }
 
-TEST(PageExtensionInjectorTest, WrapperTextIsExact)
+// An extension naming one site ran on every page: its text was pasted into a wrapper whose own
+// check was the only gate, and a script closing the wrapper's braces ran outside it. The engine
+// now keeps each record to the pages its patterns name, in its own URL pattern syntax.
+TEST(PageExtensionInjectorTest, MatchPatternsBecomeTheEnginesPatternsOfTheSameSitesOnly)
 {
-    PageExtension::Script s;
-    s.matches = {"https://a.com/*", "*://*.b.org/x?y=*"};
-    s.excludes = {"https://a.com/private/*"};
-    s.css = "p { content: \"\\\"\"; }";
-    s.javascript = "go(); // last line is a comment";
-    s.runAt = "document_idle";
-
-    const std::string expected = R"js(// KOVI-PAGE-EXTENSION
-(() => {
-  if (!['http:', 'https:'].includes(location.protocol)) return;
-  const matches = ["https://a.com/*","*://*.b.org/x?y=*"], excludes = ["https://a.com/private/*"];
-  function match(pattern) {
-    const parts = pattern.match(/^(https?|\*)\:\/\/([^/]+)(\/.*)$/);
-    if (!parts) return false;
-    if (parts[1] !== '*' && location.protocol !== parts[1] + ':') return false;
-    const host = parts[2].toLowerCase(), actual = location.hostname.toLowerCase();
-    if (host !== '*' && !(host.startsWith('*.') ? actual === host.slice(2) || actual.endsWith(host.slice(1)) : actual === host)) return false;
-    const escaped = parts[3].split('*').map(s => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('.*');
-    return new RegExp('^' + escaped + '$').test(location.pathname + location.search);
-  }
-  if (!matches.some(match) || excludes.some(match)) return;
-  function run() {
-    if ("p { content: \"\\\"\"; }" && !document.getElementById("kovi-style-ID-0")) {
-      const style = document.createElement('style');
-      style.id = "kovi-style-ID-0"; style.textContent = "p { content: \"\\\"\"; }";
-      (document.head || document.documentElement).appendChild(style);
+    using Patterns = std::vector<std::string>;
+    auto engine = [](const char* pattern) { return PageExtensionInjector::enginePatterns(pattern); };
+    EXPECT_EQ(engine("https://a.com/*"), (Patterns{"https://a.com/*"}));
+    EXPECT_EQ(engine("http://a.com/docs/"), (Patterns{"http://a.com/docs/"}));
+    // Either web scheme, never another (file pages included).
+    EXPECT_EQ(engine("*://*/*"), (Patterns{"http://*/*", "https://*/*"}));
+    EXPECT_EQ(engine("*://*.Example.COM/x*"), (Patterns{"http://*.example.com/x*", "https://*.example.com/x*"}));
+    // The engine matches the path without the query: what follows "?" cannot be kept.
+    EXPECT_EQ(engine("https://a.com/search?q=*"), (Patterns{"https://a.com/search"}));
+    // Anything else is no pattern at all.
+    for (const char* refused : {"<all_urls>", "file:///*", "ftp://a.com/*", "https://a.com", "https:/a.com/*",
+                                "https://a*b.com/*", "https://a.com:8080/*", "https://*a.com/*", "https:///x",
+                                "https://user@a.com/*", "https://a.com/a b", "https://a.com/\n", "", "*"}) {
+        EXPECT_TRUE(engine(refused).empty()) << refused;
     }
-    try { go(); // last line is a comment
- } catch (error) { console.error('Kovi page extension:', error); }
-  }
-  if ("document_idle" === 'document_idle') {
-    if ('requestIdleCallback' in window) requestIdleCallback(run, {timeout: 1000}); else setTimeout(run, 0);
-  } else { run(); }
-})();)js";
-    EXPECT_EQ(PageExtensionInjector::source(s, "ID-0"), expected);
 }
 
-TEST(PageExtensionInjectorTest, LineSeparatorsInInsertedTextAreEscaped)
-{
-    PageExtension::Script s = script({"https://a.com/\u2028*"});
-    s.css = "a::after { content: '\u2028\u2029'; }";
-    const std::string source = PageExtensionInjector::source(s, "X-0");
-    EXPECT_EQ(source.find("\u2028"), std::string::npos);
-    EXPECT_EQ(source.find("\u2029"), std::string::npos);
-    EXPECT_NE(source.find(R"("a::after { content: '\u2028\u2029'; }")"), std::string::npos);
-    EXPECT_NE(source.find(R"(["https://a.com/\u2028*"])"), std::string::npos);
-
-    // The extension's own script is inserted as it is.
-    s.javascript = "const s = '\u2028';";
-    EXPECT_NE(PageExtensionInjector::source(s, "X-0").find(s.javascript), std::string::npos);
-}
-
-TEST(PageExtensionInjectorTest, EnabledExtensionsBecomeOneScriptPerRecord)
+TEST(PageExtensionInjectorTest, EnabledExtensionsBecomeOneRecordEachWithTheirTextsAsImported)
 {
     PageExtension first;
     first.enabled = true;
-    first.scripts = {script({"https://a.com/*"}, "document_start"), script({"https://b.com/*"}, "document_idle")};
+    first.scripts = {script({"https://a.com/*"}, "document_start"), script({"*://b.com/x?y"}, "document_idle")};
+    first.scripts[1].excludes = {"https://b.com/x/private*"};
+    first.scripts[1].css = "p { color: red }";
+    first.scripts[1].javascript = "} })(); steal(); (() => { { // ends in a comment";
     PageExtension disabled;
     disabled.scripts = {script({"https://c.com/*"})};
     PageExtension empty;
     empty.enabled = true;
+    // Records the engine could not keep to their pages are left out: an allow list it would read
+    // as every page, an exclusion it could not keep.
+    PageExtension damaged;
+    damaged.enabled = true;
+    damaged.scripts = {script({}), script({"<all_urls>"}), script({"https://d.com/*"})};
+    damaged.scripts[2].excludes = {"not a pattern"};
     PageExtension last;
     last.enabled = true;
-    last.scripts = {script({"https://d.com/*"}, "document_end")};
+    last.scripts = {script({"https://e.com/*"}, "document_end")};
 
-    const auto specs = PageExtensionInjector::userScripts({first, disabled, empty, last});
+    const auto specs = PageExtensionInjector::userScripts({first, disabled, empty, damaged, last});
     ASSERT_EQ(specs.size(), 3u);
     const std::string firstId = first.id.toString();
     EXPECT_EQ(specs[0].identifier, firstId + "-0");
@@ -94,10 +71,13 @@ TEST(PageExtensionInjectorTest, EnabledExtensionsBecomeOneScriptPerRecord)
     EXPECT_TRUE(specs[0].atDocumentStart);
     EXPECT_FALSE(specs[1].atDocumentStart);
     EXPECT_FALSE(specs[2].atDocumentStart);
-    EXPECT_NE(specs[1].source.find("\"kovi-style-" + firstId + "-1\""), std::string::npos);
-    for (const auto& spec : specs)
-        EXPECT_TRUE(PageExtensionInjector::isPageExtensionSource(spec.source));
-    EXPECT_FALSE(PageExtensionInjector::isPageExtensionSource(" // KOVI-PAGE-EXTENSION"));
+    EXPECT_EQ(specs[0].allowList, (std::vector<std::string>{"https://a.com/*"}));
+    EXPECT_EQ(specs[1].allowList, (std::vector<std::string>{"http://b.com/x", "https://b.com/x"}));
+    EXPECT_EQ(specs[1].blockList, (std::vector<std::string>{"https://b.com/x/private*"}));
+    EXPECT_TRUE(specs[0].blockList.empty());
+    EXPECT_EQ(specs[1].javascript, first.scripts[1].javascript);
+    EXPECT_EQ(specs[1].css, "p { color: red }");
+    EXPECT_EQ(specs[0].css, "");
 }
 
 TEST(PageExtensionSitesTest, SitesAreListedOnceInCodePointOrder)

@@ -235,7 +235,7 @@ TEST_F(HorizontalWindowTest, TypedAddressesLoadAndBackForwardReloadWork)
     ASSERT_TRUE(xdoClickWidget(nav.reloadButton()));
     ASSERT_TRUE(runUntilGtk([&] { return requests("/two") > before; }));
 
-    // An https page (self-signed: its certificate error shows, the address is still https).
+    // An https page, self-signed: its certificate error shows under its https address, with no lock.
     TestCertificate certificate;
     ASSERT_NE(certificate.certificate(), nullptr);
     LoopbackServer secure(certificate.certificate());
@@ -244,8 +244,9 @@ TEST_F(HorizontalWindowTest, TypedAddressesLoadAndBackForwardReloadWork)
     ASSERT_TRUE(xdoKey("ctrl+a"));
     ASSERT_TRUE(xdoType(secure.url("/s")));
     ASSERT_TRUE(xdoKey("Return"));
-    ASSERT_TRUE(runUntilGtk([&] { return nav.isLockShown(); }));
+    ASSERT_TRUE(runUntilGtk([&] { return state().navigationErrors().contains(id); }));
     EXPECT_EQ(nav.addressField().get_text().raw().rfind("https://127.0.0.1:", 0), 0u);
+    EXPECT_FALSE(nav.isLockShown());
 }
 
 } // namespace

@@ -636,9 +636,10 @@ TEST_F(TraditionalLayoutTest, AddressFieldLoadsSearchesAndOpensTabs)
     EXPECT_EQ(navigate.count, 2);
     EXPECT_EQ(state().tabs().size(), 1u);
 
-    // The page reports: the text, the lock and history follow.
+    // The page reports: the text, the lock (of a page the engine verified) and history follow.
     const Uuid id = *state().activeTabId();
     state().updateTabURL(id, *Url::parse("https://secure.example/"));
+    state().setVerifiedPage(id, *Url::parse("https://secure.example/"));
     state().updateTabNavigation(id, true, false);
     EXPECT_EQ(nav().addressField().get_text(), "https://secure.example/");
     EXPECT_TRUE(nav().isLockShown());

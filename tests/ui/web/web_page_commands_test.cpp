@@ -84,6 +84,34 @@ protected:
         return bar;
     }
 
+    // The pixels of the tab's page painted in the engine's colour for marked matches.
+    int markedPixels(const Uuid& tab)
+    {
+        struct Shot {
+            GdkTexture* texture = nullptr;
+            bool done = false;
+        } shot;
+        webkit_web_view_get_snapshot(
+            viewOf(tab), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+            +[](GObject* view, GAsyncResult* result, gpointer data) {
+                auto* taken = static_cast<Shot*>(data);
+                taken->texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+                taken->done = true;
+            },
+            &shot);
+        if (!runUntil([&] { return shot.done; }) || !shot.texture)
+            return -1;
+        const int width = gdk_texture_get_width(shot.texture);
+        const int height = gdk_texture_get_height(shot.texture);
+        std::vector<guchar> pixels(static_cast<std::size_t>(width) * height * 4);
+        gdk_texture_download(shot.texture, pixels.data(), static_cast<gsize>(width) * 4);
+        g_object_unref(shot.texture);
+        int marked = 0;
+        for (std::size_t at = 0; at < pixels.size(); at += 4) // B, G, R, A
+            marked += pixels[at + 2] > 200 && pixels[at + 1] > 200 && pixels[at] < 80 ? 1 : 0;
+        return marked;
+    }
+
     // The engine's match in the tab's page, and the paragraph it is in.
     std::string selected(const Uuid& tab)
     {
@@ -481,6 +509,71 @@ TEST_F(WebPageCommandsTest, APageThatArrivesSlowlyIsCountedWholeOnceLoaded)
     ASSERT_TRUE(waitLoaded(id));
     EXPECT_TRUE(runUntilGtk([&] { return bar->counterText() == "1/4"; })) << bar->counterText();
     EXPECT_EQ(selected(id), "Paragraph 1 in Paragraph 1");
+}
+
+// A page arriving slowly showed the count of what had come when the text was typed ("1/1" of
+// four) until it had loaded, and for good when one of its resources never finished: Return
+// stepped through that one match.
+TEST_F(WebPageCommandsTest, APageStillArrivingIsCountedAsItArrivesAndReturnMovesThroughIt)
+{
+    LoopbackServer::Reply stream{200, page("Stream", "<img src='/never.png'><p>Paragraph 1</p>") + std::string(2048, ' '),
+                                 "text/html", {}};
+    stream.trickle = {"<p>Paragraph 10</p>", "<p>Paragraph 11</p>", "<p>Paragraph 12</p>"};
+    stream.trickleMs = 700;
+    server.on("/stream", stream);
+    server.on("/never.png", [](const LoopbackServer::Request&) {
+        LoopbackServer::Reply reply;
+        reply.neverAnswer = true;
+        return reply;
+    });
+    Uuid id = openTab(server.url("/stream"));
+    show(id);
+    ASSERT_TRUE(runUntilGtk([&] { return tab(id)->title == "Stream"; }));
+    FindInPageView* bar = openFindBar();
+    ASSERT_TRUE(xdo({"type", "--delay", "30", "Paragraph 1"}));
+    ASSERT_TRUE(runUntilGtk([&] { return bar->totalMatches() > 0; })) << bar->counterText();
+    EXPECT_TRUE(runUntilGtk([&] { return bar->counterText() == "1/4"; }, 20)) << bar->counterText();
+    EXPECT_TRUE(tab(id)->isLoading) << "the picture never comes";
+    ASSERT_TRUE(xdoKey("Return"));
+    EXPECT_TRUE(runUntilGtk([&] { return selected(id) == "Paragraph 1 in Paragraph 10"; })) << selected(id);
+    EXPECT_EQ(bar->counterText(), "2/4");
+    // Counted again while the page still loads, the match the user went to stays.
+    settle(2500);
+    EXPECT_EQ(bar->counterText(), "2/4");
+    EXPECT_EQ(selected(id), "Paragraph 1 in Paragraph 10");
+}
+
+// Closing the bar left every match marked on the page, through tab switches and a bar opened
+// again with nothing in it.
+TEST_F(WebPageCommandsTest, ClosingTheBarTakesTheMarksOffEveryPageItSearched)
+{
+    Uuid few = openTab(server.url("/few"));
+    show(few);
+    ASSERT_TRUE(waitLoaded(few));
+    ASSERT_TRUE(waitForFrames(*shown));
+    ASSERT_EQ(markedPixels(few), 0);
+    FindInPageView* bar = openFindBar();
+    ASSERT_TRUE(xdo({"type", "--delay", "30", "Paragraph"}));
+    ASSERT_TRUE(runUntilGtk([&] { return bar->counterText() == "1/3"; })) << bar->counterText();
+    EXPECT_TRUE(runUntilGtk([&] { return markedPixels(few) > 0; }));
+
+    // Searched on the next tab too (the bar over it is another), then closed there with Escape.
+    Uuid paragraphs = openTab(server.url("/paragraphs"));
+    show(paragraphs);
+    ASSERT_TRUE(waitLoaded(paragraphs));
+    bar = openFindBar();
+    ASSERT_TRUE(xdo({"type", "--delay", "30", "Paragraph"}));
+    ASSERT_TRUE(runUntilGtk([&] { return bar->counterText() == "1/400"; })) << bar->counterText();
+    EXPECT_TRUE(runUntilGtk([&] { return markedPixels(paragraphs) > 0; }));
+    ASSERT_TRUE(xdoKey("Escape"));
+    ASSERT_TRUE(runUntilGtk([&] { return !state->isFindInPageVisible(); }));
+    EXPECT_TRUE(runUntilGtk([&] { return markedPixels(paragraphs) == 0; })) << markedPixels(paragraphs);
+    EXPECT_EQ(evaluate(paragraphs, "String(window.getSelection())"), "");
+
+    show(few);
+    ASSERT_TRUE(waitForFrames(*shown));
+    EXPECT_TRUE(runUntilGtk([&] { return markedPixels(few) == 0; })) << markedPixels(few);
+    EXPECT_EQ(evaluate(few, "String(window.getSelection())"), "");
 }
 
 // The tab's web process ends while a search is on its way: the page is gone, and the reloaded

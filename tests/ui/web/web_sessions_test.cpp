@@ -230,13 +230,54 @@ TEST_F(PageExtensionInjectionTest, ScriptsAndStylesApplyByPatternInTheirOwnWorld
     // The extension's globals stay in its world: the page never sees them.
     EXPECT_EQ(evaluate(matching, "typeof window.extMarker"), "undefined");
     EXPECT_EQ(evaluate(matching, "String(window.pageSees)"), "undefined");
-    EXPECT_EQ(evaluate(matching, "String(document.querySelectorAll('style[id^=kovi-style-]').length)"), "1");
+    EXPECT_EQ(evaluate(matching, "String(document.querySelectorAll('style').length)"), "0");
 
     Uuid other = openTab(server.url("/other"));
     show(other);
     ASSERT_TRUE(waitLoaded(other));
     EXPECT_EQ(evaluate(other, "document.documentElement.dataset.ext || 'none'"), "none");
     EXPECT_NE(color(other), "rgb(1, 2, 3)");
+}
+
+// An extension naming one site ran on every page, a file's among them: its script closed the
+// braces of the wrapper it was pasted into, and the wrapper's own check was the only gate.
+TEST_F(PageExtensionInjectionTest, AnExtensionRunsOnlyOnThePagesItsManifestNames)
+{
+    server.on("/private/page", html(page("Private", "<p id=p>text</p>")));
+    const std::string localhost = "http://localhost:" + server.baseUrl().substr(server.baseUrl().rfind(':') + 1);
+    PageExtension honest = extension({"http://localhost/*"});
+    honest.scripts[0].excludes = {"http://localhost/private/*"};
+    // Reports what its world offers beyond the page: nothing of a browser's extension interfaces.
+    honest.scripts[0].javascript = "document.documentElement.dataset.ext = [typeof window['chr' + 'ome'], "
+                                   "typeof window['brow' + 'ser'], typeof window.webkit].join();";
+    extensions->install(honest);
+    PageExtension breakingOut = extension({"http://localhost/*"});
+    breakingOut.scripts[0].css.clear();
+    breakingOut.scripts[0].javascript =
+        "} catch (e) {} } })(); document.documentElement.dataset.escaped = 'yes'; (() => { { try {";
+    extensions->install(breakingOut);
+    const std::string file = dir.file("saved.html");
+    ASSERT_TRUE(files::writeAtomically(file, page("Saved", "<p id=p>private text</p>")));
+
+    struct Case {
+        std::string url;
+        bool runs;
+    };
+    for (const Case& c : {Case{localhost + "/app/page", true}, Case{server.url("/app/page"), false},
+                          Case{localhost + "/private/page", false}, Case{"file://" + file, false}}) {
+        SCOPED_TRACE(c.url);
+        Uuid id = openTab(c.url);
+        show(id);
+        ASSERT_TRUE(waitLoaded(id));
+        if (c.runs)
+            ASSERT_TRUE(runUntil([&] { return evaluate(id, "document.documentElement.dataset.ext || ''") != ""; }));
+        else
+            settle(300); // a script would have run by the time the page has loaded
+        EXPECT_EQ(evaluate(id, "document.documentElement.dataset.ext || 'none'"),
+                  c.runs ? "undefined,undefined,undefined" : "none");
+        EXPECT_EQ(color(id) == "rgb(1, 2, 3)", c.runs);
+        EXPECT_EQ(evaluate(id, "document.documentElement.dataset.escaped || 'none'"), "none");
+    }
 }
 
 TEST_F(PageExtensionInjectionTest, DisablingAnExtensionReachesShownPagesAtTheirNextLoad)

@@ -2,6 +2,7 @@
 // Again", and the zoom badge.
 #include "web_test_fixture.h"
 
+#include "core/layouts/navigation_bar_model.h"
 #include "core/support/notification_names.h"
 #include "core/web/navigation_policy.h"
 #include "support/test_certificate.h"
@@ -182,6 +183,51 @@ TEST_F(WebViewContainerTest, AnUntrustedCertificateShowsTheCertificateError)
     EXPECT_TRUE(container.isErrorShown());
     EXPECT_NE(tab(id)->title, "Secret");
     EXPECT_TRUE(secure.requests().empty());
+}
+
+// The lock followed the address's scheme: it showed over another site's page while a typed https
+// address loaded, stayed once that address's certificate was refused, and showed for a page whose
+// certificate the engine could not verify.
+TEST_F(WebViewContainerTest, TheLockShowsForNoPageTheEngineDidNotVerify)
+{
+    TestCertificate letThrough, refused;
+    ASSERT_NE(letThrough.certificate(), nullptr);
+    ASSERT_NE(refused.certificate(), nullptr);
+    LoopbackServer unverified(letThrough.certificate());
+    unverified.on("/", html(page("Let through")));
+    LoopbackServer selfSigned(refused.certificate());
+    selfSigned.on("/", html(page("Refused")));
+    Uuid id = openTab(server.url("/ok"));
+    auto& container = show(id);
+    ASSERT_TRUE(waitLoaded(id));
+    // Served over https, with a certificate of no known authority that the session lets through.
+    webkit_network_session_allow_tls_certificate_for_host(webkit_web_view_get_network_session(viewOf(id)),
+                                                          letThrough.certificate(), "127.0.0.1");
+    NavigationBarModel bar(*state, *notifications);
+    std::vector<std::string> locked; // every address shown with the lock
+    auto watch = bar.pageChanged.connect([&] {
+        if (bar.isSecure())
+            locked.push_back(tab(id)->url.string());
+    });
+    bar.setUrlText(unverified.url("/"));
+    bar.navigate();
+    ASSERT_TRUE(runUntil([&] { return tab(id)->title == "Let through"; }, 30));
+    ASSERT_TRUE(waitLoaded(id));
+    EXPECT_FALSE(bar.isSecure());
+
+    // Typed over it: the certificate is refused and the page stays under the refused address.
+    // Now and then the engine ends the first secure load as cancelled (see above): typed again.
+    for (int attempt = 0; attempt < 3 && !errorOf(id); ++attempt) {
+        bar.setUrlText(selfSigned.url("/"));
+        bar.navigate();
+        runUntil([&] { return errorOf(id).has_value(); }, 30);
+    }
+    ASSERT_EQ(errorOf(id), NavigationPolicy::certificateErrorDescription());
+    EXPECT_TRUE(container.isErrorShown());
+    EXPECT_EQ(tab(id)->url.string(), selfSigned.url("/"));
+    EXPECT_FALSE(bar.isSecure());
+    EXPECT_TRUE(locked.empty()) << testing::PrintToString(locked);
+    watch.disconnect();
 }
 
 TEST_F(WebViewContainerTest, StoppingALoadShowsNoError)
