@@ -11,6 +11,7 @@
 #include "ui/app/save_failure_alert.h"
 #include "ui/design/dialogs.h"
 #include "ui/design/theme.h"
+#include "ui/design/toplevels.h"
 #include "ui/library/message_alert.h"
 #include "ui/settings/update_alerts.h"
 #include "ui/web/download_manager.h"
@@ -157,6 +158,7 @@ void KoviApplication::on_startup()
     m_sigterm = g_unix_signal_add(SIGTERM, onSignal, this);
     m_sigint = g_unix_signal_add(SIGINT, onSignal, this);
     refuseInspectorKeys();
+    releaseSurfacesWithTheirWindows();
     DrawingSetup::displayOpened();
     // Before the first window: GTK reads the renderer choice when it realizes one.
     DrawingSetup::keepFrameBuffersAllocated();
@@ -176,24 +178,13 @@ void KoviApplication::refuseInspectorKeys()
     // stops the signal there, so each window gets one as it is made. Once per process: the list
     // of windows is global.
     static const bool refused = [] {
-        auto refuse = +[](GListModel* windows, guint position, guint, guint added, gpointer) {
-            for (guint i = position; i < position + added; ++i) {
-                GObject* window = G_OBJECT(g_list_model_get_item(windows, i));
-                if (!g_object_get_data(window, "kovi-inspector-refused")) {
-                    g_object_set_data(window, "kovi-inspector-refused", GINT_TO_POINTER(1));
-                    g_signal_connect(window, "enable-debugging",
-                                     G_CALLBACK(+[](GtkWindow* window, gboolean, gpointer) -> gboolean {
-                                         g_signal_stop_emission_by_name(window, "enable-debugging");
-                                         return TRUE;
-                                     }),
-                                     nullptr);
-                }
-                g_object_unref(window);
-            }
-        };
-        GListModel* windows = gtk_window_get_toplevels();
-        g_signal_connect(windows, "items-changed", G_CALLBACK(refuse), nullptr);
-        refuse(windows, 0, 0, g_list_model_get_n_items(windows), nullptr);
+        adoptEveryWindow("kovi-inspector-refused", [](GtkWindow* window) {
+            g_signal_connect(window, "enable-debugging", G_CALLBACK(+[](GtkWindow* window, gboolean, gpointer) -> gboolean {
+                                 g_signal_stop_emission_by_name(window, "enable-debugging");
+                                 return TRUE;
+                             }),
+                             nullptr);
+        });
         return true;
     }();
     (void)refused;

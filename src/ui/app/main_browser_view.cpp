@@ -419,7 +419,7 @@ void MainBrowserView::showLibraryAlert()
     m_libraryAlert = ADW_MESSAGE_DIALOG(dialog);
     g_signal_connect(dialog, "response", G_CALLBACK(+[](AdwMessageDialog* alert, const char*, gpointer self) {
                          auto* view = static_cast<MainBrowserView*>(self);
-                         closeDialogSoon(GTK_WINDOW(alert));
+                         closeAnsweredDialog(GTK_WINDOW(alert));
                          view->m_libraryAlert = nullptr;
                          // Any dismissal clears the message.
                          view->m_ctx.library.setErrorMessage(std::nullopt);

@@ -20,10 +20,20 @@ void forget(gpointer data, GClosure*)
     delete waiting;
 }
 
-// A dialog taken down lets go of its parent: it is not shown again.
+// A dialog taken down is not shown again: destroyed, it has left the toolkit's list of windows
+// (and, once dropped, its parent).
 bool stillWanted(GtkWindow* dialog)
 {
-    return gtk_window_get_transient_for(dialog) != nullptr;
+    if (!gtk_window_get_transient_for(dialog))
+        return false;
+    GListModel* windows = gtk_window_get_toplevels();
+    for (guint i = 0, n = g_list_model_get_n_items(windows); i < n; ++i) {
+        GObject* window = G_OBJECT(g_list_model_get_item(windows, i));
+        g_object_unref(window);
+        if (window == G_OBJECT(dialog))
+            return true;
+    }
+    return false;
 }
 
 void presentWhenIdle(GtkWindow* dialog)
@@ -53,17 +63,10 @@ void joinApplication(Gtk::Window& window)
     joinApplication(window.gobj());
 }
 
-void closeDialogSoon(GtkWindow* dialog)
+void closeAnsweredDialog(GtkWindow* dialog)
 {
-    // A response given without a click leaves the dialog open; a click closes it by itself.
-    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE,
-                    +[](gpointer data) -> gboolean {
-                        auto* window = GTK_WINDOW(data);
-                        if (gtk_widget_get_visible(GTK_WIDGET(window)))
-                            gtk_window_destroy(window);
-                        return G_SOURCE_REMOVE;
-                    },
-                    g_object_ref(dialog), g_object_unref);
+    // Safe inside the dialog's own response: the emission holds it until the end.
+    gtk_window_destroy(dialog);
 }
 
 void presentOverParent(GtkWindow* dialog)

@@ -38,7 +38,7 @@ void MessageAlert::onResponse(AdwMessageDialog* dialog, const char*, void* self)
 {
     auto* alert = static_cast<MessageAlert*>(self);
     g_signal_handlers_disconnect_by_data(dialog, self);
-    closeDialogSoon(GTK_WINDOW(dialog));
+    closeAnsweredDialog(GTK_WINDOW(dialog));
     alert->m_dialog = nullptr;
     // Last, from a copy: the owner may destroy this alert from here.
     auto dismissed = alert->m_onDismissed;

@@ -160,7 +160,7 @@ void AccountSettingsView::askToSignOut()
 void AccountSettingsView::onConfirmationResponse(AdwMessageDialog* dialog, const char* response, void* data)
 {
     auto* self = static_cast<AccountSettingsView*>(data);
-    closeDialogSoon(GTK_WINDOW(dialog));
+    closeAnsweredDialog(GTK_WINDOW(dialog));
     if (response && std::strcmp(response, "sign-out") == 0) {
         self->m_ctx.auth.signOut();
         self->m_dismiss();

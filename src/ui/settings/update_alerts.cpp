@@ -67,7 +67,7 @@ void UpdateAlerts::show(const UpdateAlert& alert, std::function<void(std::size_t
 
 void UpdateAlerts::onResponse(AdwMessageDialog* dialog, const char* response, void* data)
 {
-    closeDialogSoon(GTK_WINDOW(dialog));
+    closeAnsweredDialog(GTK_WINDOW(dialog));
     auto* pending = static_cast<Pending*>(data);
     if (!pending->chosen)
         return;

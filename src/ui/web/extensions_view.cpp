@@ -381,8 +381,8 @@ void ExtensionsView::onAlertResponse(AdwMessageDialog* dialog, const char*, gpoi
 {
     auto* view = static_cast<ExtensionsView*>(self);
     if (view->m_alert == dialog) {
-        // The dialog closes itself after a response.
         g_signal_handlers_disconnect_by_data(dialog, view);
+        closeAnsweredDialog(GTK_WINDOW(dialog));
         view->m_alert = nullptr;
     }
     view->dismissAlert();

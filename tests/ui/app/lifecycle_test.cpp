@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -112,6 +113,66 @@ Glib::RefPtr<KoviApplication> makeApplication(const std::string& home)
     return KoviApplication::create(std::move(options));
 }
 
+// The toolkit's object warnings (a cast of a freed object, a handler id it no longer has) while
+// it lives.
+struct ObjectWarnings {
+    ObjectWarnings()
+    {
+        handler = g_log_set_handler(
+            "GLib-GObject", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+            +[](const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+                static_cast<ObjectWarnings*>(self)->seen.push_back(message);
+            },
+            this);
+    }
+    ~ObjectWarnings() { g_log_remove_handler("GLib-GObject", handler); }
+    ObjectWarnings(const ObjectWarnings&) = delete;
+    ObjectWarnings& operator=(const ObjectWarnings&) = delete;
+    std::vector<std::string> seen;
+    guint handler = 0;
+};
+
+// One of the program's alerts on screen; nullptr when none is.
+GtkWindow* shownAlert()
+{
+    auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
+    for (guint i = 0, n = g_list_model_get_n_items(windows.get()); i < n; ++i) {
+        auto window = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows.get(), i)));
+        if (ADW_IS_MESSAGE_DIALOG(window.get()) && gtk_widget_get_mapped(GTK_WIDGET(window.get())))
+            return window.get();
+    }
+    return nullptr;
+}
+
+// Runs the application on the profile in `home` as the program's main does; once its window is
+// drawn, `close` does what the test is about and closes it. The run ends with status 0, and the
+// toolkit warned about no object meanwhile.
+void expectACleanEnd(const std::string& home, const std::function<void(MainWindow&)>& close)
+{
+    auto app = makeApplication(home);
+    ObjectWarnings warnings;
+    bool closed = false;
+    app->signal_activate().connect(
+        [&] {
+            Glib::signal_idle().connect_once([&] {
+                MainWindow* window = app->mainWindow();
+                const bool shown = window && waitForWindow(*window) && waitForFrames(*window);
+                EXPECT_TRUE(shown) << "no window";
+                if (shown)
+                    close(*window);
+                // A failure before the close would leave the run going.
+                closed = shown && !::testing::Test::HasFatalFailure();
+                if (!closed)
+                    app->quit();
+            });
+        },
+        true);
+    EXPECT_EQ(app->run(0, nullptr), 0);
+    EXPECT_TRUE(closed);
+    app.reset();
+    EXPECT_TRUE(warnings.seen.empty()) << warnings.seen.front();
+}
+
 // The close button among the window's own controls, once shown (the first screens' title bar
 // keeps its own, hidden); nullptr when none comes.
 Gtk::Widget* shownCloseButton(Gtk::Window& window)
@@ -192,40 +253,40 @@ TEST(WindowClose, ClosingTheWindowAfterAMenuClosedLeavesNoHandlerBehind)
 {
     TempDir home;
     prepareProfile(home.path(), false);
-    auto app = makeApplication(home.path());
-    std::vector<std::string> warnings;
-    const guint handler = g_log_set_handler(
-        "GLib-GObject", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
-        +[](const gchar*, GLogLevelFlags, const gchar* message, gpointer seen) {
-            static_cast<std::vector<std::string>*>(seen)->push_back(message);
-        },
-        &warnings);
-    bool closed = false;
-    app->signal_activate().connect(
-        [&] {
-            Glib::signal_idle().connect_once([&] {
-                MainWindow* window = app->mainWindow();
-                ASSERT_TRUE(window && waitForWindow(*window));
-                auto* menu = findWindowMenu(*window, true);
-                ASSERT_NE(menu, nullptr);
-                auto inMenu = [&] {
-                    Gtk::Widget* focus = window->get_focus();
-                    return focus && focus->is_ancestor(*menu->get_popover());
-                };
-                menu->popup();
-                ASSERT_TRUE(runUntilGtk(inMenu));
-                menu->popdown();
-                ASSERT_TRUE(runUntilGtk([&] { return !inMenu() && window->get_focus(); }));
-                window->close(); // as its close button does
-                closed = true;
-            });
-        },
-        true);
-    EXPECT_EQ(app->run(0, nullptr), 0);
-    g_log_remove_handler("GLib-GObject", handler);
-    EXPECT_TRUE(closed);
-    app.reset();
-    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    expectACleanEnd(home.path(), [](MainWindow& window) {
+        auto* menu = findWindowMenu(window, true);
+        ASSERT_NE(menu, nullptr);
+        auto inMenu = [&] {
+            Gtk::Widget* focus = window.get_focus();
+            return focus && focus->is_ancestor(*menu->get_popover());
+        };
+        menu->popup();
+        ASSERT_TRUE(runUntilGtk(inMenu));
+        menu->popdown();
+        ASSERT_TRUE(runUntilGtk([&] { return !inMenu() && window.get_focus(); }));
+        window.close(); // as its close button does
+    });
+}
+
+// Ending the run crashed now and then (a routing test under load: "invalid unclassed pointer in
+// cast to 'GtkWindow'" from the toolkit's size computation, run by its shutdown): a closed window
+// stays whole but out of sight until the views go, and a size change the display server reported
+// for it meanwhile left the toolkit a size computation that outlived the window and ran on it
+// once freed. With the library's alert answered, the window closed and such a change pending, all
+// in one turn of the loop, the run ends with status 0 and no warning.
+TEST(WindowClose, AWindowClosedWithItsSizeUnsettledAndAnAlertJustAnsweredEndsCleanly)
+{
+    TempDir home;
+    prepareProfile(home.path(), false);
+    home.write("data/KoviBrowser/library.json", "{broken");
+    expectACleanEnd(home.path(), [](MainWindow& window) {
+        GtkWindow* alert = nullptr;
+        ASSERT_TRUE(runUntilGtk([&] { return (alert = shownAlert()) != nullptr; })) << "no alert";
+        adw_message_dialog_response(ADW_MESSAGE_DIALOG(alert), "ok");
+        window.close();
+        // What a late configure notification from the display server does.
+        gdk_surface_request_layout(window.get_surface()->gobj());
+    });
 }
 
 // The program's window on a desktop of its own, once shown: its X id (empty when none came) and
@@ -540,15 +601,6 @@ TEST_P(QuitUnderAlertTest, CtrlQQuitsFromTheAlert)
     prepareProfile(home.path(), false);
     const std::string profile = home.path() + "/data/KoviBrowser/";
     auto app = makeApplication(home.path());
-    auto shownAlert = []() -> GtkWindow* {
-        auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
-        for (guint i = 0, n = g_list_model_get_n_items(windows.get()); i < n; ++i) {
-            auto window = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows.get(), i)));
-            if (ADW_IS_MESSAGE_DIALOG(window.get()) && gtk_widget_get_mapped(GTK_WIDGET(window.get())))
-                return window.get();
-        }
-        return nullptr;
-    };
     bool pressed = false;
     app->signal_activate().connect(
         [&] {

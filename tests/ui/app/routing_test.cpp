@@ -145,18 +145,28 @@ TEST(Routing, LibraryErrorAlertWaitsForTheLibrarySheetAndDismissalClearsIt)
     EXPECT_EQ(h.root().libraryAlert(), nullptr);
 }
 
-// A library.json that could not be read was announced under "Library could not be saved".
+// A library.json that could not be read was announced under "Library could not be saved". Its
+// alert, answered before the window came up, came up with the window all the same, over it.
 TEST(Routing, ALibraryThatCouldNotBeReadSaysSoInTheAlertsHeading)
 {
     TempDir dir;
     std::filesystem::create_directories(dir.path() + "/data");
     dir.write("data/library.json", "{broken");
+    bool answeredCameUp = false; // outlives the windows
     AppHarness h(dir.path());
     h.ctx().auth.continueAsGuest();
     h.root().setHasCompletedOnboarding(true);
     ASSERT_TRUE(runUntilGtk([&] { return h.root().libraryAlert() != nullptr; }));
-    EXPECT_STREQ(adw_message_dialog_get_heading(h.root().libraryAlert()), "Library could not be read");
-    adw_message_dialog_response(h.root().libraryAlert(), "ok");
+    AdwMessageDialog* unreadable = h.root().libraryAlert();
+    EXPECT_STREQ(adw_message_dialog_get_heading(unreadable), "Library could not be read");
+    g_signal_connect(unreadable, "map", G_CALLBACK(+[](GtkWidget*, gpointer cameUp) {
+                         *static_cast<bool*>(cameUp) = true;
+                     }),
+                     &answeredCameUp);
+    adw_message_dialog_response(unreadable, "ok");
+    // Answered while it waited for the window to be shown, it stays down once the window is.
+    ASSERT_TRUE(waitForFrames(h.window()));
+    EXPECT_FALSE(answeredCameUp);
 
     // What fails later is a change that could not be saved.
     h.ctx().library.remove(Uuid::random());

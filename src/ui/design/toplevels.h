@@ -1,0 +1,19 @@
+#pragma once
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace kovi {
+
+// Runs `adopt` once on every window of the process: those there now and each one made later.
+// `tag` marks the windows adopted. Once per tag in a process; main thread.
+void adoptEveryWindow(const char* tag, void (*adopt)(GtkWindow*));
+
+// The toolkit (GTK 4.8) leaves a window's size handler on the window's display surface when the
+// window is unrealized, and its X11 surface keeps a queued size computation after it is
+// destroyed, living on until the display server confirms the destruction: a size change the
+// server reported for a hidden window just before the window was destroyed ran that handler on
+// the freed window. From the first call on, every window of the process drops both as it is
+// unrealized.
+void releaseSurfacesWithTheirWindows();
+
+} // namespace kovi
