@@ -1,11 +1,11 @@
 // The history panel over the running application: real pages, keys, clicks and the clipboard.
 #include "library_app_fixture.h"
 
+#include "core/model/record_limits.h"
 #include "core/settings/appearance_manager.h"
 #include "core/support/gobject_ptr.h"
+#include "ui/design/favicon_decoder.h"
 #include "ui/library/history_panel.h"
-
-#include "ui/library/favicon_texture.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdkmm/clipboard.h>
@@ -170,18 +170,19 @@ TEST_F(HistoryPanelTest, DeleteCopyOpenAndClearSpace)
 TEST(FaviconTexture, IconsAreDecodedSmallAndBrokenOnesGiveNothing)
 {
     ensureGtk();
-    auto small = decodeFavicon(png(16, 16), 64);
+    auto decode = [](const Bytes& bytes) { return FaviconDecoder::decode(bytes.data(), bytes.size()); };
+    auto small = decode(png(16, 16));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->get_width(), 16);
-    auto huge = decodeFavicon(png(2000, 1000), 64); // scaled while decoding, shape kept
-    ASSERT_TRUE(huge);
-    EXPECT_EQ(huge->get_width(), 64);
-    EXPECT_EQ(huge->get_height(), 32);
+    auto large = decode(png(1000, 500)); // scaled while decoding, shape kept
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->get_width(), RecordLimits::faviconSide);
+    EXPECT_EQ(large->get_height(), RecordLimits::faviconSide / 2);
     Bytes truncated = png(16, 16);
     truncated.resize(truncated.size() / 2);
-    EXPECT_FALSE(decodeFavicon(truncated, 64));
-    EXPECT_FALSE(decodeFavicon(Bytes{0x89, 'P', 'N', 'G', 0, 1, 2}, 64));
-    EXPECT_FALSE(decodeFavicon(Bytes{}, 64));
+    EXPECT_FALSE(decode(truncated));
+    EXPECT_FALSE(decode(Bytes{0x89, 'P', 'N', 'G', 0, 1, 2}));
+    EXPECT_FALSE(decode(Bytes{}));
 }
 
 TEST_F(HistoryPanelTest, AThousandLongTitlesAndBrokenIconsOpenAndScroll)
