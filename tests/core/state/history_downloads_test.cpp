@@ -202,9 +202,9 @@ TEST_F(HistoryTest, TheListIsCappedAtAThousand)
 
 // A page with a 2 MB icon that followed itself a hundred times grew history.json past the size
 // the program reads back (274 MB, 89 s of writes): the next start set it aside and the history
-// was gone. A hundred tabs would have done the same to browser_state.json. What a page serves
-// (icon, address) now goes into a record only within bounds, and files an earlier version wrote
-// with large records still read, kept within the same bounds.
+// was gone. A hundred tabs, or downloads, would have done the same to browser_state.json and
+// downloads.json. What a page serves (icon, address) now goes into a record only within bounds,
+// and files an earlier version wrote with large records still read, kept within the same bounds.
 TEST_F(HistoryTest, APageServingAHugeIconAndAddressCannotGrowTheFilesPastReading)
 {
     start();
@@ -223,8 +223,15 @@ TEST_F(HistoryTest, APageServingAHugeIconAndAddressCannotGrowTheFilesPastReading
         const Uuid tab = open("https://tab" + std::to_string(i) + ".example/" + longTail);
         state->updateTabFavicon(tab, hugeIcon);
     }
+    std::vector<DownloadItem> downloads;
+    for (int i = 0; i < 100; ++i)
+        downloads.push_back(DownloadItem{Uuid::random(), url("https://page.example/file.zip" + longTail), "file.zip",
+                                         std::nullopt, 0, 0, DownloadStatus::downloading, clock.now(), std::nullopt});
+    state->setDownloads(downloads);
+    state->saveDownloads();
     state->saveState();
     EXPECT_LT(dir.read(BrowserState::stateFileName).size(), 2'000'000u);
+    EXPECT_LT(dir.read(BrowserState::downloadsFileName).size(), 2'000'000u);
     EXPECT_EQ(state->tab(follower)->favicon, smallIcon) << "a huge icon is refused, the last usable one stays";
 
     restart();
@@ -233,6 +240,8 @@ TEST_F(HistoryTest, APageServingAHugeIconAndAddressCannotGrowTheFilesPastReading
     EXPECT_EQ(state->history()[100].favicon, smallIcon);
     EXPECT_EQ(state->tabs().size(), 101u);
     EXPECT_EQ(state->tab(follower)->url, url("https://page.example/120"));
+    ASSERT_EQ(state->downloads().size(), 100u);
+    EXPECT_EQ(state->downloads()[0].url, url("https://page.example/file.zip"));
 
     // Files written before the bounds read whole; what is too large goes, the rest stays.
     const std::string query = "?" + std::string(30'000, 'q');
