@@ -4,10 +4,12 @@
 
 #include "core/model/record_limits.h"
 #include "core/support/files.h"
+#include "core/support/gobject_ptr.h"
 #include "core/web/page_extension.h"
 #include "support/large_images.h"
 #include "ui/design/favicon_decoder.h"
 
+#include <gio/gio.h>
 #include <glibmm/main.h>
 #include <webkit/webkit.h>
 
@@ -122,6 +124,38 @@ TEST_F(FaviconTest, TheFirstUsableDeclaredIconIsTaken)
         EXPECT_EQ(request.headers.count("user-agent") ? request.headers.at("user-agent") : "none",
                   SpaceWebSessionManager::userAgent);
     }
+}
+
+// The icon fetcher asked a port the engine refuses to pages (6667), where the page's own image
+// request sent nothing. Declared there or redirected there, it is not asked; a redirect elsewhere
+// is followed.
+TEST_F(FaviconTest, OnlyWhatAPageCouldAskForIsAsked)
+{
+    auto service = GObjectPtr<GSocketService>::adopt(g_socket_service_new());
+    auto loopback = GObjectPtr<GInetAddress>::adopt(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+    auto address = GObjectPtr<GSocketAddress>::adopt(g_inet_socket_address_new(loopback.get(), 6667));
+    ASSERT_TRUE(g_socket_listener_add_address(G_SOCKET_LISTENER(service.get()), address.get(), G_SOCKET_TYPE_STREAM,
+                                              G_SOCKET_PROTOCOL_TCP, nullptr, nullptr, nullptr));
+    int connections = 0;
+    g_signal_connect(service.get(), "incoming",
+                     G_CALLBACK(+[](GSocketService*, GSocketConnection*, GObject*, gpointer count) -> gboolean {
+                         ++*static_cast<int*>(count);
+                         return FALSE;
+                     }),
+                     &connections);
+    server.on("/ports", html(page("Ports", "", "<link rel=icon href='http://127.0.0.1:6667/irc.png'>"
+                                               "<link rel=icon href='/moved.png'><link rel=icon href='/hop.png'>")));
+    server.on("/moved.png", LoopbackServer::Reply{302, "", "text/plain", {{"Location", "http://127.0.0.1:6667/x.png"}}});
+    server.on("/hop.png", LoopbackServer::Reply{302, "", "text/plain", {{"Location", "/img/good.png"}}});
+
+    Uuid id = openTab(server.url("/ports"));
+    show(id);
+    ASSERT_TRUE(runUntil([&] { return !favicon(id).empty(); }));
+    EXPECT_EQ(favicon(id), icon);
+    EXPECT_EQ(requestsFor("/moved.png"), 1u);
+    EXPECT_EQ(connections, 0);
+    g_signal_handlers_disconnect_by_data(service.get(), &connections);
+    g_socket_service_stop(service.get());
 }
 
 TEST_F(FaviconTest, AnIconOfTwoMillionBytesIsRefusedAndOneByteLessIsTaken)
