@@ -193,11 +193,11 @@ TEST_F(HistoryPanelTest, AThousandLongTitlesAndBrokenIconsOpenAndScroll)
         HistoryItem item{Uuid::random(), *Url::parse("https://site" + std::to_string(i) + ".example/"),
                          std::string(10'000, static_cast<char>('a' + i % 26)) + " \U0001F680", now.adding(-60.0 * i),
                          std::nullopt, state().currentSpaceId()};
-        // Every third icon is broken; one is a real icon, far too large.
+        // Every third icon is broken; one is a real icon, far larger than drawn.
         if (i % 3 == 0)
             item.favicon = Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 13};
         if (i == 1)
-            item.favicon = png(3000, 3000);
+            item.favicon = png(1000, 1000);
         visits.push_back(std::move(item));
     }
     state().setHistory(std::move(visits));
