@@ -14,8 +14,8 @@ namespace kovi {
 
 class CommandActions;
 class CommandTable;
-class MainWindow;
 class KeptAsideAlert;
+class MainWindow;
 class MessageAlert;
 class SaveFailureAlert;
 class UpdateAlerts;
@@ -48,6 +48,7 @@ public:
     MessageAlert* settingsSaveAlert() const { return m_settingsAlert.get(); }
     // The tabs, history or downloads could not be saved (nullptr before the window has shown).
     MessageAlert* stateSaveAlert() const;
+    // The state files set aside at start (nullptr before the window has shown, or when none was).
     MessageAlert* keptAsideAlert() const;
     MainWindow* mainWindow() const { return m_window; }
 

@@ -19,6 +19,10 @@ public:
     static constexpr std::size_t maxEntries = 512;
     Glib::RefPtr<Gdk::Texture> texture(const std::optional<Bytes>& bytes);
 
+    // What icons are known by: the bytes' hash, mixed with their size so that two icons share a
+    // key only if hash and size match.
+    static std::size_t keyOf(const Bytes& bytes);
+
 private:
     std::unordered_map<std::size_t, Glib::RefPtr<Gdk::Texture>> m_textures;
 };

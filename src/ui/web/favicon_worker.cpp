@@ -1,5 +1,6 @@
 #include "ui/web/favicon_worker.h"
 
+#include "ui/design/favicon_cache.h"
 #include "ui/design/favicon_decoder.h"
 
 #include <glib.h>
@@ -8,7 +9,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -20,12 +20,8 @@ namespace {
 constexpr std::size_t maxRemembered = 64;
 constexpr std::size_t maxRefused = 256;
 
-std::size_t keyOf(const Bytes& bytes)
-{
-    // The size goes into the key too, so two icons share an entry only if hash and size match.
-    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
-           ^ (bytes.size() * 0x9e3779b97f4a7c15ULL);
-}
+// Tells a lane's thread to end.
+char stopMark;
 
 } // namespace
 
@@ -41,13 +37,6 @@ struct FaviconWorker::Job {
     std::vector<std::weak_ptr<Done>> waiters; // main thread only
     std::optional<Bytes> result;              // written by the lane's thread before it reports
 };
-
-namespace {
-
-// Tells a lane's thread to end.
-char stopMark;
-
-} // namespace
 
 FaviconWorker::Request::Request(std::size_t key, Done done)
     : m_key(key)
@@ -93,7 +82,7 @@ int FaviconWorker::onFinished(void* job) noexcept
 
 std::unique_ptr<FaviconWorker::Request> FaviconWorker::storedForm(Bytes bytes, Done done)
 {
-    const std::size_t key = keyOf(bytes);
+    const std::size_t key = FaviconCache::keyOf(bytes);
     std::unique_ptr<Request> request(new Request(key, std::move(done)));
     std::weak_ptr<Done> waiter = request->m_done;
     if (auto known = m_recent.find(key); known != m_recent.end()) {
@@ -182,7 +171,7 @@ void FaviconWorker::leaveStuckLane()
 void FaviconWorker::finished(Job* done)
 {
     std::unique_ptr<Job> job(done);
-    if (job->lane == m_stuckLane && job.get() != m_running) {
+    if (job->lane == m_stuckLane) {
         g_async_queue_push(m_stuckLane->queue, &stopMark);
         m_stuckLane = nullptr;
         // The lane at work may have run past the limit meanwhile: it is left in turn.
