@@ -315,7 +315,8 @@ public:
     // Progress is clamped to 0...1; a non-finite progress is stored as 0.
     void updateTabLoading(const Uuid& tabId, bool isLoading, double progress);
     void updateTabNavigation(const Uuid& tabId, bool canGoBack, bool canGoForward);
-    void updateTabFavicon(const Uuid& tabId, std::optional<Bytes> data); // nullopt clears it
+    // nullopt clears it; an icon over RecordLimits::maxFaviconBytes is refused.
+    void updateTabFavicon(const Uuid& tabId, std::optional<Bytes> data);
     // Flips the tab's exemption from auto-archive and saves.
     void toggleAutoArchiveExcluded(const Uuid& tabId);
 
@@ -338,6 +339,9 @@ public:
     // Emitted at the end of an operation in which the saves of a file started to fail: once per
     // file, until a save of it works again.
     sigc::signal<void()> saveFailed;
+    // The files that could not be read at start-up and were copied aside before anything could
+    // replace them.
+    const std::vector<StorageFolder::KeptAside>& keptAsideFiles() const { return m_storage.keptAside(); }
 
     // ---- History ---------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "core/state/browser_state.h"
 
 #include "core/ai/ai_service.h"
+#include "core/model/record_limits.h"
 #include "core/settings/preferences.h"
 
 #include <algorithm>
@@ -259,7 +260,8 @@ void BrowserState::updateTabNavigation(const Uuid& tabId, bool canGoBack, bool c
 void BrowserState::updateTabFavicon(const Uuid& tabId, std::optional<Bytes> data)
 {
     const Tab* found = findTab(tabId);
-    if (!found)
+    // Icons come in drawn small; one that is not would go into every save of the tab and visit.
+    if (!found || !RecordLimits::acceptsFavicon(data))
         return;
     ChangeScope scope(*this);
     Tab tab = *found;

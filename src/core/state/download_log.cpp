@@ -1,5 +1,6 @@
 #include "core/state/download_log.h"
 
+#include "core/model/record_limits.h"
 #include "core/state/storage_folder.h"
 #include "core/support/delayed_task.h"
 #include "core/support/json_coding.h"
@@ -137,7 +138,18 @@ bool DownloadLog::write()
     const char* failure = "Failed to save downloads: ";
     std::string text;
     try {
-        text = json::dump(json::arrayToJson(m_items));
+        // A page's address is stored within bounds, as tabs and visits store it.
+        Json list = Json::array();
+        for (const DownloadItem& item : m_items) {
+            if (item.url.string().size() <= RecordLimits::maxUrlBytes) {
+                list.push_back(toJson(item));
+                continue;
+            }
+            DownloadItem stored = item;
+            stored.url = RecordLimits::storedUrl(item.url);
+            list.push_back(toJson(stored));
+        }
+        text = json::dump(list);
     } catch (const std::exception& error) {
         std::cout << failure << error.what() << std::endl;
         return false;

@@ -1,5 +1,6 @@
 #include "core/state/history_log.h"
 
+#include "core/model/record_limits.h"
 #include "core/state/storage_folder.h"
 #include "core/support/json_coding.h"
 #include "core/support/text.h"
@@ -138,7 +139,7 @@ HistoryItem* HistoryLog::tabVisit(const Uuid& tabId)
 HistoryItem* HistoryLog::currentVisit(const Tab& tab)
 {
     HistoryItem* visit = tabVisit(tab.id);
-    return visit && visit->url == tab.url ? visit : nullptr;
+    return visit && visit->url == RecordLimits::storedUrl(tab.url) ? visit : nullptr;
 }
 
 void HistoryLog::insert(HistoryItem item, const Uuid& tabId)
@@ -159,14 +160,15 @@ bool HistoryLog::record(const Tab& tab, const std::optional<Uuid>& shownSpaceId)
 {
     if (tab.url.string().empty())
         return false;
-    if (const HistoryItem* newest = newestIn(shownSpaceId); newest && newest->url == tab.url) {
+    const Url url = RecordLimits::storedUrl(tab.url);
+    if (const HistoryItem* newest = newestIn(shownSpaceId); newest && newest->url == url) {
         // The page last recorded in this space; it stands for this tab's page from now on.
         m_tabVisits.insert_or_assign(tab.id, newest->id);
         return false;
     }
     insert(HistoryItem{
                .id = Uuid::random(),
-               .url = tab.url,
+               .url = url,
                .title = tab.title,
                .visitedAt = Date::now(),
                .favicon = tab.favicon,
@@ -180,20 +182,21 @@ bool HistoryLog::recordNavigation(const Tab& tab, const std::optional<Uuid>& sho
 {
     if (tab.url.string().empty() || currentVisit(tab))
         return false;
-    if (HistoryItem* visit = tabVisit(tab.id); visit && sameAddress(visit->url, tab.url)) {
-        visit->url = tab.url; // the address as the page has it
+    const Url url = RecordLimits::storedUrl(tab.url);
+    if (HistoryItem* visit = tabVisit(tab.id); visit && sameAddress(visit->url, url)) {
+        visit->url = url; // the address as the page has it
         edited(*visit);
         return true;
     }
     const std::optional<Uuid> spaceId = tab.spaceId ? tab.spaceId : shownSpaceId;
-    if (const HistoryItem* newest = newestIn(spaceId); newest && newest->url == tab.url) {
+    if (const HistoryItem* newest = newestIn(spaceId); newest && newest->url == url) {
         m_tabVisits.insert_or_assign(tab.id, newest->id);
         return false;
     }
     // The tab's title and icon are still the previous page's at this point.
     insert(HistoryItem{
                .id = Uuid::random(),
-               .url = tab.url,
+               .url = url,
                .title = Tab::defaultTitle(tab.url),
                .visitedAt = Date::now(),
                .favicon = std::nullopt,
@@ -287,11 +290,13 @@ void HistoryLog::load(const std::optional<Uuid>& currentSpaceId)
     });
     if (!stored)
         return;
-    if (currentSpaceId) {
-        for (HistoryItem& item : *stored) {
-            if (!item.spaceId)
-                item.spaceId = currentSpaceId;
-        }
+    for (HistoryItem& item : *stored) {
+        if (!item.spaceId)
+            item.spaceId = currentSpaceId;
+        // What an earlier version stored whole is cut to the bounds new visits keep.
+        if (!RecordLimits::acceptsFavicon(item.favicon))
+            item.favicon.reset();
+        item.url = RecordLimits::storedUrl(item.url);
     }
     // Loaded records are new: no text encoded before may be reused.
     m_encoded.clear();

@@ -19,7 +19,8 @@ class StorageFolder;
 // recorded when a tab is shown and when a tab's page commits a navigation to a new address; the
 // newest visit of each tab then follows the title and icon its page reports. The file is
 // rewritten whole at every recorded visit, so each visit's encoded text is kept while the visit
-// is unchanged; what a page reports later is written with the next write. Main thread only.
+// is unchanged; what a page reports later is written with the next write. A visit keeps the
+// address as stored (RecordLimits::storedUrl), so a page cannot make it large. Main thread only.
 class HistoryLog {
 public:
     static constexpr const char* fileName = "history.json";

@@ -1,5 +1,6 @@
 #include "core/state/state_file.h"
 
+#include "core/model/record_limits.h"
 #include "core/state/sidebar_order.h"
 #include "core/state/storage_folder.h"
 
@@ -51,6 +52,9 @@ StateFile::Contents StateFile::repaired(PersistedState stored)
         tab.loadingProgress = 0;
         tab.canGoBack = false;
         tab.canGoForward = false;
+        // An icon stored whole by an earlier version goes: the tab's page brings a small one.
+        if (!RecordLimits::acceptsFavicon(tab.favicon))
+            tab.favicon.reset();
         Uuid id = tab.id;
         contents.tabs.insert_or_assign(id, std::move(tab));
     }
@@ -87,6 +91,15 @@ StateFile::Contents StateFile::repaired(PersistedState stored)
     return contents;
 }
 
+Json StateFile::storedJson(const Tab& tab)
+{
+    if (tab.url.string().size() <= RecordLimits::maxUrlBytes)
+        return toJson(tab);
+    Tab copy = tab;
+    copy.url = RecordLimits::storedUrl(tab.url);
+    return toJson(copy);
+}
+
 bool StateFile::write(const TabMap& tabs, const FolderMap& folders, const std::vector<Space>& spaces,
                       const std::optional<Uuid>& currentSpaceId, const std::optional<Uuid>& activeTabId,
                       const std::unordered_set<Uuid>& leftOut)
@@ -117,7 +130,7 @@ bool StateFile::write(const TabMap& tabs, const FolderMap& folders, const std::v
                 continue;
             auto cached = m_encodedTabs.find(id);
             if (cached == m_encodedTabs.end())
-                cached = m_encodedTabs.emplace(id, json::dump(toJson(tab))).first;
+                cached = m_encodedTabs.emplace(id, json::dump(storedJson(tab))).first;
             encoded.emplace_back(id, &cached->second);
         }
         const bool filtered = !leftOut.empty();

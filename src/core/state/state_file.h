@@ -54,6 +54,9 @@ public:
                const std::unordered_set<Uuid>& leftOut = {});
 
 private:
+    // The record as written: a page's address is kept within bounds there, not in the live tab.
+    static Json storedJson(const Tab& tab);
+
     StorageFolder& m_folder;
     std::unordered_map<Uuid, std::string> m_encodedTabs;
     // The text of the last write, kept so its memory is reused.

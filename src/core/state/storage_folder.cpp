@@ -92,7 +92,9 @@ std::optional<Json> StorageFolder::readHead(const std::string& name, std::size_t
 
 void StorageFolder::keepAside(const std::string& name)
 {
-    if (!files::keepAside(filePath(name)))
+    if (auto copy = files::keepAside(filePath(name)))
+        m_keptAside.push_back(KeptAside{name, *copy});
+    else
         m_protected.insert(name);
 }
 

@@ -84,6 +84,14 @@ public:
     // Emitted with the file's name when its writes start to fail: once, until one works again.
     sigc::signal<void(const std::string&)> writeFailed;
 
+    // A file that could not be read and was copied aside: its name and the copy's path.
+    struct KeptAside {
+        std::string name;
+        std::string copy;
+    };
+    // Every file copied aside since the folder was made, oldest first.
+    const std::vector<KeptAside>& keptAside() const { return m_keptAside; }
+
 private:
     // The file's bytes; nullopt when there is nothing to decode (also after keeping it aside).
     std::optional<std::string> readText(const std::string& name);
@@ -97,6 +105,7 @@ private:
     bool m_folderFailureReported = false;
     // Unreadable files that could not be copied aside: never written over.
     std::unordered_set<std::string> m_protected;
+    std::vector<KeptAside> m_keptAside;
     struct FailedWrite {
         std::string text;
         std::string failurePrefix;

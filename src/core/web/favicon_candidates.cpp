@@ -1,5 +1,7 @@
 #include "core/web/favicon_candidates.h"
 
+#include "core/web/navigation_policy.h"
+
 namespace kovi {
 
 std::vector<Url> FaviconCandidates::build(const std::vector<std::string>& declared, const Url& pageUrl)
@@ -9,7 +11,7 @@ std::vector<Url> FaviconCandidates::build(const std::vector<std::string>& declar
         if (text.empty())
             continue;
         auto resolved = pageUrl.resolve(text);
-        if (!resolved || !resolved->isHttpOrHttps() || !resolved->host())
+        if (!resolved || !mayFetch(*resolved))
             continue;
         out.push_back(*resolved);
     }
@@ -19,6 +21,11 @@ std::vector<Url> FaviconCandidates::build(const std::vector<std::string>& declar
             out.push_back(*fallback);
     }
     return out;
+}
+
+bool FaviconCandidates::mayFetch(const Url& url)
+{
+    return url.isHttpOrHttps() && url.host() && !url.host()->empty() && !NavigationPolicy::isBlockedPort(url);
 }
 
 bool FaviconCandidates::acceptsResponse(unsigned status, std::size_t bodyBytes)

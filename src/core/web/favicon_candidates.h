@@ -15,9 +15,15 @@ public:
     static constexpr std::size_t maxBodyBytes = 1'999'999;
 
     // The page's declared icon addresses resolved against the page address (in document order,
-    // unusable ones skipped), then "https://<host>/favicon.ico" when the page has a host.
-    // Only http and https addresses can be fetched, so other schemes are left out.
+    // those that may not be fetched skipped), then "https://<host>/favicon.ico" when the page has
+    // a host.
     static std::vector<Url> build(const std::vector<std::string>& declared, const Url& pageUrl);
+    // Whether an icon may be asked for at this address, first or after a redirect: only what a
+    // page's own image could ask for, an http or https address with a host and a port the engine
+    // does not refuse to pages.
+    static bool mayFetch(const Url& url);
+    // How many redirects an icon request follows.
+    static constexpr int maxRedirects = 5;
 
     // An HTTP status of 200 to 399 and a body of 1 to 1,999,999 bytes; the image check is the
     // caller's.

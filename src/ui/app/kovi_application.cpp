@@ -8,6 +8,7 @@
 #include "ui/app/drawing_setup.h"
 #include "ui/app/main_window.h"
 #include "ui/app/command_actions.h"
+#include "ui/app/kept_aside_alert.h"
 #include "ui/app/save_failure_alert.h"
 #include "ui/design/dialogs.h"
 #include "ui/design/theme.h"
@@ -243,6 +244,8 @@ void KoviApplication::on_activate()
                 return; // closed straight after its first frame
             m_stateSaveAlert =
                 std::make_unique<SaveFailureAlert>(m_core->services->state(), *m_window, m_window->typingHold());
+            m_keptAsideAlert =
+                std::make_unique<KeptAsideAlert>(m_core->services->state(), *m_window, m_window->typingHold());
             m_core->web->releasePages();
             m_window->pagesMade();
             if (check)
@@ -287,6 +290,7 @@ void KoviApplication::tearDownViews()
     m_settingsSaveFailed.disconnect();
     m_settingsAlert.reset();
     m_stateSaveAlert.reset();
+    m_keptAsideAlert.reset();
     // The floating windows refer to the context and to the main window: they go first.
     if (m_context)
         m_context->floatingWindows = nullptr;
@@ -316,6 +320,11 @@ void KoviApplication::showSettingsSaveFailure(const std::string& reason)
 MessageAlert* KoviApplication::stateSaveAlert() const
 {
     return m_stateSaveAlert ? m_stateSaveAlert->alert() : nullptr;
+}
+
+MessageAlert* KoviApplication::keptAsideAlert() const
+{
+    return m_keptAsideAlert ? m_keptAsideAlert->alert() : nullptr;
 }
 
 void KoviApplication::saveOnShutdown()

@@ -14,6 +14,7 @@ namespace kovi {
 
 class CommandActions;
 class CommandTable;
+class KeptAsideAlert;
 class MainWindow;
 class MessageAlert;
 class SaveFailureAlert;
@@ -47,6 +48,8 @@ public:
     MessageAlert* settingsSaveAlert() const { return m_settingsAlert.get(); }
     // The tabs, history or downloads could not be saved (nullptr before the window has shown).
     MessageAlert* stateSaveAlert() const;
+    // The state files set aside at start (nullptr before the window has shown, or when none was).
+    MessageAlert* keptAsideAlert() const;
     MainWindow* mainWindow() const { return m_window; }
 
     // Saves the browser state; run once by shutdown.
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<UpdateAlerts> m_alerts;
     std::unique_ptr<MessageAlert> m_settingsAlert;
     std::unique_ptr<SaveFailureAlert> m_stateSaveAlert;
+    std::unique_ptr<KeptAsideAlert> m_keptAsideAlert;
     sigc::connection m_settingsSaveFailed;
     MainWindow* m_window = nullptr;
     sigc::connection m_windowHidden;

@@ -2,7 +2,7 @@
 
 #include "core/libraryviews/history_panel_model.h"
 #include "core/support/scoped_connections.h"
-#include "ui/library/favicon_texture.h"
+#include "ui/design/favicon_cache.h"
 #include "ui/library/history_row.h"
 #include "ui/library/recycler_list.h"
 
@@ -40,7 +40,7 @@ public:
 private:
 
     HistoryPanelModel m_model;
-    FaviconTextures m_favicons;
+    FaviconCache m_favicons;
     HistoryRow::Actions m_actions;
     Gtk::Button m_clear;
     Gtk::Button m_close;

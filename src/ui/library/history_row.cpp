@@ -1,15 +1,15 @@
 #include "ui/library/history_row.h"
 
 #include "core/libraryviews/history_panel_model.h"
+#include "ui/design/favicon_cache.h"
 #include "ui/design/symbols.h"
-#include "ui/library/favicon_texture.h"
 
 #include <giomm/menu.h>
 #include <gtkmm/gestureclick.h>
 
 namespace kovi {
 
-HistoryRow::HistoryRow(const Actions& actions, FaviconTextures& favicons)
+HistoryRow::HistoryRow(const Actions& actions, FaviconCache& favicons)
     : Gtk::Box(Gtk::Orientation::VERTICAL), m_actions(actions), m_favicons(favicons)
 {
     add_css_class("history-row");

@@ -15,7 +15,7 @@
 
 namespace kovi {
 
-class FaviconTextures;
+class FaviconCache;
 
 // One row of the history panel's lazy list: a section header, or a visit with its icon, title,
 // host and time, a delete button shown on hover, a click that opens it and a context menu.
@@ -29,7 +29,7 @@ public:
         std::function<void(const HistoryItem&)> remove;
     };
 
-    HistoryRow(const Actions& actions, FaviconTextures& favicons);
+    HistoryRow(const Actions& actions, FaviconCache& favicons);
     ~HistoryRow() override;
 
     void bindHeader(const std::string& title);
@@ -51,7 +51,7 @@ public:
 
 private:
     const Actions& m_actions;
-    FaviconTextures& m_favicons;
+    FaviconCache& m_favicons;
     std::optional<HistoryItem> m_item;
     bool m_showsFavicon = false;
     Gtk::Label m_header;

@@ -1,6 +1,5 @@
 #include "ui/sidebar/sidebar_support.h"
 
-#include "ui/design/favicon_decoder.h"
 #include "ui/design/symbols.h"
 
 #include <gdkmm/contentprovider.h>
@@ -12,27 +11,6 @@
 #include <vector>
 
 namespace kovi {
-
-// ---- Favicons ----------------------------------------------------------------------------------
-
-Glib::RefPtr<Gdk::Texture> FaviconCache::texture(const std::optional<Bytes>& bytes)
-{
-    if (!bytes || bytes->empty())
-        return {};
-    // The size goes into the key too, so two icons share an entry only if hash and size match.
-    const std::size_t key = std::hash<std::string_view>{}(
-                                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                            ^ (bytes->size() * 0x9e3779b97f4a7c15ULL);
-    if (auto it = m_textures.find(key); it != m_textures.end())
-        return it->second;
-    if (m_textures.size() >= maxEntries)
-        m_textures.clear();
-
-    // Not an image, or too large to be an icon: the globe stands in.
-    Glib::RefPtr<Gdk::Texture> result = FaviconDecoder::decode(bytes->data(), bytes->size());
-    m_textures.emplace(key, result);
-    return result;
-}
 
 // ---- Symbols -----------------------------------------------------------------------------------
 

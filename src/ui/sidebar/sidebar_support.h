@@ -3,17 +3,16 @@
 #include "core/model/dragged_item.h"
 #include "core/model/space.h"
 #include "core/support/json_coding.h"
+#include "ui/design/favicon_cache.h"
 
 #include <gdkmm/texture.h>
 #include <glibmm/refptr.h>
 #include <gtkmm/image.h>
 
-#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace Gtk {
 class DragSource;
@@ -22,18 +21,6 @@ class Widget;
 } // namespace Gtk
 
 namespace kovi {
-
-// Decoded favicons, cached by the bytes' hash so the rows of a long list decode each icon once.
-// Bytes that are no image, or an image too large for an icon, give nullptr (the rows then show
-// the globe); see FaviconDecoder. Main thread only.
-class FaviconCache {
-public:
-    static constexpr std::size_t maxEntries = 512;
-    Glib::RefPtr<Gdk::Texture> texture(const std::optional<Bytes>& bytes);
-
-private:
-    std::unordered_map<std::size_t, Glib::RefPtr<Gdk::Texture>> m_textures;
-};
 
 // The icon name for a symbol name; an unknown symbol (a damaged state file can hold any) gets a
 // plain folder rather than nothing.

@@ -2,7 +2,6 @@
 
 #include "core/web/favicon_candidates.h"
 
-#include "ui/design/favicon_decoder.h"
 #include "ui/web/space_web_session_manager.h"
 
 namespace kovi {
@@ -22,12 +21,6 @@ FaviconCapture::~FaviconCapture()
         m_client.cancel(*m_request);
 }
 
-bool FaviconCapture::decodesAsImage(const std::string& bytes)
-{
-    return static_cast<bool>(
-        FaviconDecoder::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
 void FaviconCapture::tryCandidate(std::size_t index)
 {
     m_request.reset();
@@ -35,26 +28,52 @@ void FaviconCapture::tryCandidate(std::size_t index)
         m_finished = true;
         return;
     }
+    request(index, m_candidates[index], 0);
+}
+
+void FaviconCapture::request(std::size_t index, const Url& url, int redirects)
+{
     HttpRequest request;
-    request.url = m_candidates[index].string();
+    request.url = url.string();
     request.timeoutSeconds = FaviconCandidates::timeoutSeconds;
     request.maxBodyBytes = FaviconCandidates::maxBodyBytes;
+    // Each hop is checked before it is asked for, as the engine checks a page's own requests.
+    request.followRedirects = false;
     // Asked for as the page's own engine would, so a site serves its icon as it does to pages.
     request.headers.emplace_back("User-Agent", SpaceWebSessionManager::userAgent);
     std::weak_ptr<bool> alive = m_alive;
-    m_request = m_client.send(std::move(request), [this, alive, index](Result<HttpResponse> result) {
+    m_request = m_client.send(std::move(request), [this, alive, index, url, redirects](Result<HttpResponse> result) {
         if (alive.expired())
             return;
         m_request.reset();
-        if (result && FaviconCandidates::acceptsResponse(result->status, result->body.size())
-            && decodesAsImage(result->body)) {
-            m_finished = true;
-            Bytes bytes(result->body.begin(), result->body.end());
-            auto accepted = m_accepted; // the callback may destroy this capture
-            accepted(std::move(bytes));
+        answered(index, url, redirects, std::move(result));
+    });
+}
+
+void FaviconCapture::answered(std::size_t index, const Url& url, int redirects, Result<HttpResponse> result)
+{
+    if (result && result->status >= 300 && result->status <= 399) {
+        auto location = result->headers.find("location");
+        auto target = location != result->headers.end() ? url.resolve(location->second) : std::nullopt;
+        if (target && redirects < FaviconCandidates::maxRedirects && FaviconCandidates::mayFetch(*target))
+            request(index, *target, redirects + 1);
+        else
+            tryCandidate(index + 1);
+        return;
+    }
+    if (!result || !FaviconCandidates::acceptsResponse(result->status, result->body.size())) {
+        tryCandidate(index + 1);
+        return;
+    }
+    Bytes body(result->body.begin(), result->body.end());
+    m_decode = FaviconWorker::shared().storedForm(std::move(body), [this, index](std::optional<Bytes> icon) {
+        if (!icon) {
+            tryCandidate(index + 1);
             return;
         }
-        tryCandidate(index + 1);
+        m_finished = true;
+        auto accepted = m_accepted; // the callback may destroy this capture
+        accepted(std::move(*icon));
     });
 }
 

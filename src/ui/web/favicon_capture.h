@@ -2,6 +2,7 @@
 
 #include "core/support/http_client.h"
 #include "core/support/url.h"
+#include "ui/web/favicon_worker.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,9 +12,11 @@
 
 namespace kovi {
 
-// Fetches a page's icon candidates one after another and hands over the bytes of the first
-// one that is a usable icon. Bodies are read with a cap and abandoned past it. Destroying the
-// capture cancels it: nothing is handed over afterwards. Main thread only.
+// Fetches a page's icon candidates one after another and hands over the first one that is a
+// usable icon, in its stored form (see FaviconWorker): a candidate that is not is skipped, so
+// no tab ever stores it. Bodies are read with a cap and abandoned past it; redirects are followed
+// only where a page's own image could go. Destroying the capture cancels it: nothing is handed
+// over afterwards. Main thread only.
 class FaviconCapture {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -25,17 +28,16 @@ public:
 
     bool isFinished() const { return m_finished; }
 
-    // Whether the bytes decode as an icon the browser can show (see FaviconDecoder): a
-    // candidate that does not is skipped, so no tab ever stores it.
-    static bool decodesAsImage(const std::string& bytes);
-
 private:
     void tryCandidate(std::size_t index);
+    void request(std::size_t index, const Url& url, int redirects);
+    void answered(std::size_t index, const Url& url, int redirects, Result<HttpResponse> result);
 
     HttpClient& m_client;
     std::vector<Url> m_candidates;
     std::function<void(Bytes)> m_accepted;
     std::optional<HttpClient::RequestId> m_request;
+    std::unique_ptr<FaviconWorker::Request> m_decode;
     bool m_finished = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -113,6 +113,14 @@ TEST_F(BadInputTest, DamagedHistoryDownloadsAndCanvasesAreKeptAside)
     EXPECT_EQ(keptCopies(dir, BrowserState::historyFileName), (std::vector<std::string>{R"([{"id":"x"}])"}));
     EXPECT_EQ(keptCopies(dir, BrowserState::downloadsFileName), (std::vector<std::string>{R"([{"status":"done"}])"}));
     EXPECT_EQ(keptCopies(dir, BrowserState::canvasesFileName), (std::vector<std::string>{R"([{"id":)"}));
+    // Listed for the window to tell, each with its copy, in the order they were read.
+    std::vector<std::string> told;
+    for (const auto& kept : state->keptAsideFiles()) {
+        told.push_back(kept.name);
+        EXPECT_EQ(files::readBounded(kept.copy, 100).value(), dir.read(kept.name));
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{BrowserState::historyFileName, BrowserState::downloadsFileName,
+                                              BrowserState::canvasesFileName}));
     // An unreadable downloads file is not rewritten at start-up.
     EXPECT_EQ(dir.read(BrowserState::downloadsFileName), R"([{"status":"done"}])");
     open("https://a.example/"); // the next visit writes a fresh history

@@ -200,6 +200,65 @@ TEST_F(HistoryTest, TheListIsCappedAtAThousand)
     EXPECT_EQ(json::parse(dir.read(BrowserState::historyFileName)).size(), 1000u);
 }
 
+// A page with a 2 MB icon that followed itself a hundred times grew history.json past the size
+// the program reads back (274 MB, 89 s of writes): the next start set it aside and the history
+// was gone. A hundred tabs, or downloads, would have done the same to browser_state.json and
+// downloads.json. What a page serves (icon, address) now goes into a record only within bounds,
+// and files an earlier version wrote with large records still read, kept within the same bounds.
+TEST_F(HistoryTest, APageServingAHugeIconAndAddressCannotGrowTheFilesPastReading)
+{
+    start();
+    const Bytes hugeIcon(1'999'999, 0x89); // the largest icon body the capture accepts
+    const Bytes smallIcon(2'000, 7);
+    const std::string longTail = "?" + std::string(300'000, 'q') + "#" + std::string(300'000, 'f');
+    const Uuid follower = open("https://page.example/0");
+    for (int i = 1; i <= 120; ++i) {
+        state->updateTabURL(follower, url("https://page.example/" + std::to_string(i) + longTail));
+        state->recordNavigation(follower);
+        state->updateTabFavicon(follower, i % 2 ? hugeIcon : smallIcon);
+        state->saveState();
+        ASSERT_LT(dir.read(BrowserState::historyFileName).size(), 2'000'000u) << "after visit " << i;
+    }
+    for (int i = 0; i < 100; ++i) {
+        const Uuid tab = open("https://tab" + std::to_string(i) + ".example/" + longTail);
+        state->updateTabFavicon(tab, hugeIcon);
+    }
+    std::vector<DownloadItem> downloads;
+    for (int i = 0; i < 100; ++i)
+        downloads.push_back(DownloadItem{Uuid::random(), url("https://page.example/file.zip" + longTail), "file.zip",
+                                         std::nullopt, 0, 0, DownloadStatus::downloading, clock.now(), std::nullopt});
+    state->setDownloads(downloads);
+    state->saveDownloads();
+    state->saveState();
+    EXPECT_LT(dir.read(BrowserState::stateFileName).size(), 2'000'000u);
+    EXPECT_LT(dir.read(BrowserState::downloadsFileName).size(), 2'000'000u);
+    EXPECT_EQ(state->tab(follower)->favicon, smallIcon) << "a huge icon is refused, the last usable one stays";
+
+    restart();
+    ASSERT_EQ(state->history().size(), 121u + 100u);
+    EXPECT_EQ(state->history()[100].url, url("https://page.example/120"));
+    EXPECT_EQ(state->history()[100].favicon, smallIcon);
+    EXPECT_EQ(state->tabs().size(), 101u);
+    EXPECT_EQ(state->tab(follower)->url, url("https://page.example/120"));
+    ASSERT_EQ(state->downloads().size(), 100u);
+    EXPECT_EQ(state->downloads()[0].url, url("https://page.example/file.zip"));
+
+    // Files written before the bounds read whole; what is too large goes, the rest stays.
+    const std::string query = "?" + std::string(30'000, 'q');
+    HistoryItem old = visit("https://old.example/" + query + "#" + std::string(300'000, 'f'), Date(1), currentSpace());
+    old.favicon = hugeIcon;
+    HistoryItem kept = visit("https://kept.example/", Date(2), currentSpace());
+    kept.favicon = smallIcon;
+    state = nullptr;
+    core.reset();
+    dir.write(BrowserState::historyFileName, json::dump(json::arrayToJson(std::vector<HistoryItem>{old, kept})));
+    start();
+    ASSERT_EQ(state->history().size(), 2u);
+    EXPECT_EQ(state->history()[0].url, url("https://old.example/" + query)) << "only the fragment goes";
+    EXPECT_FALSE(state->history()[0].favicon);
+    EXPECT_EQ(state->history()[1].favicon, smallIcon);
+}
+
 // The cap applied only when a visit was recorded: a history.json of a million visits was read
 // whole at every start (17 s, 1.26 GB) and slowed every view of the history.
 TEST_F(HistoryTest, ALongHistoryFileLoadsOnlyItsNewestThousand)

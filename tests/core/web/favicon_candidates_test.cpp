@@ -25,11 +25,20 @@ TEST(FaviconCandidatesTest, DeclaredIconsInOrderThenTheSiteIconOverHttps)
                            }));
 }
 
-TEST(FaviconCandidatesTest, UnusableEntriesAreSkipped)
+// The fetcher asked a port the engine refuses to pages (6667, where a page's own image request
+// sent nothing): only what a page could ask for is asked, also after a redirect.
+TEST(FaviconCandidatesTest, UnusableEntriesAndPortsRefusedToPagesAreSkipped)
 {
     auto page = *Url::parse("https://site.test/");
-    auto list = FaviconCandidates::build({"", "data:image/png;base64,AAAA", "javascript:alert(1)", "http://[bad"}, page);
-    EXPECT_EQ(texts(list), (std::vector<std::string>{"https://site.test/favicon.ico"}));
+    auto list = FaviconCandidates::build({"", "data:image/png;base64,AAAA", "javascript:alert(1)", "http://[bad",
+                                          "http://site.test:6667/irc.png", "https://site.test:25/mail.ico",
+                                          "http://site.test:8080/ok.png"},
+                                         page);
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"http://site.test:8080/ok.png", "https://site.test/favicon.ico"}));
+    EXPECT_TRUE(FaviconCandidates::mayFetch(*Url::parse("https://site.test:443/a.png")));
+    EXPECT_FALSE(FaviconCandidates::mayFetch(*Url::parse("http://127.0.0.1:6667/a.png")));
+    EXPECT_FALSE(FaviconCandidates::mayFetch(*Url::parse("ftp://site.test/a.png")));
+    EXPECT_FALSE(FaviconCandidates::mayFetch(*Url::parse("file:///etc/a.png")));
 }
 
 TEST(FaviconCandidatesTest, PagesWithoutAHostGetNoSiteIcon)

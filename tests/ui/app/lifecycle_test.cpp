@@ -9,6 +9,7 @@
 #include "ui/layouts/content_view.h"
 #include "ui/layouts/panel_overlays.h"
 #include "ui/layouts/traditional_browser_view.h"
+#include "ui/library/message_alert.h"
 #include "ui/web/web_content.h"
 
 #include <adwaita.h>
@@ -651,6 +652,43 @@ TEST_P(QuitUnderAlertTest, CtrlQQuitsFromTheAlert)
 
 INSTANTIATE_TEST_SUITE_P(Alerts, QuitUnderAlertTest, ::testing::Values("Tabs", "Settings", "Library", "Update"),
                          [](const auto& info) { return info.param; });
+
+// A history.json that could not be read at start was set aside with a line on the terminal
+// alone: the user found their history gone and no word why. The window now tells, naming the file
+// and where its copy was kept, once the window is up.
+TEST(Restart, AFileSetAsideAtStartIsToldInTheWindowWithItsName)
+{
+    TempDir home;
+    prepareProfile(home.path(), false);
+    const std::string profile = home.path() + "/data/KoviBrowser/";
+    ASSERT_TRUE(g_file_set_contents((profile + "history.json").c_str(), "[{\"id\":", -1, nullptr));
+    auto app = makeApplication(home.path());
+    std::string heading;
+    std::string body;
+    app->signal_activate().connect(
+        [&] {
+            Glib::signal_idle().connect_once([&] {
+                auto alertOpen = [&] { return app->keptAsideAlert() && app->keptAsideAlert()->isOpen(); };
+                if (runUntilGtk(alertOpen, 30)) {
+                    heading = adw_message_dialog_get_heading(app->keptAsideAlert()->dialog());
+                    body = adw_message_dialog_get_body(app->keptAsideAlert()->dialog());
+                }
+                app->quit();
+            });
+        },
+        true);
+    ASSERT_EQ(app->run(0, nullptr), 0);
+    app.reset();
+    EXPECT_EQ(heading, "Saved data could not be read");
+    EXPECT_NE(body.find("The file " + profile + "history.json could not be read."), std::string::npos) << body;
+    const std::string marker = "A copy was kept aside as ";
+    const std::size_t at = body.find(marker);
+    ASSERT_NE(at, std::string::npos) << body;
+    const std::string copy = body.substr(at + marker.size(), body.find(".\n", at) - at - marker.size());
+    EXPECT_EQ(copy.rfind(profile + "history.json.unreadable-", 0), 0u) << copy;
+    EXPECT_TRUE(fileExists(copy)) << copy;
+    EXPECT_EQ(body.find("browser_state.json"), std::string::npos) << "only what was set aside is told";
+}
 
 TEST(Launch, AnAddressGivenByTheLauncherOpensInATab)
 {

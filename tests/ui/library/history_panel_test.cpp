@@ -1,11 +1,11 @@
 // The history panel over the running application: real pages, keys, clicks and the clipboard.
 #include "library_app_fixture.h"
 
+#include "core/model/record_limits.h"
 #include "core/settings/appearance_manager.h"
 #include "core/support/gobject_ptr.h"
+#include "ui/design/favicon_decoder.h"
 #include "ui/library/history_panel.h"
-
-#include "ui/library/favicon_texture.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdkmm/clipboard.h>
@@ -170,18 +170,19 @@ TEST_F(HistoryPanelTest, DeleteCopyOpenAndClearSpace)
 TEST(FaviconTexture, IconsAreDecodedSmallAndBrokenOnesGiveNothing)
 {
     ensureGtk();
-    auto small = decodeFavicon(png(16, 16), 64);
+    auto decode = [](const Bytes& bytes) { return FaviconDecoder::decode(bytes.data(), bytes.size()); };
+    auto small = decode(png(16, 16));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->get_width(), 16);
-    auto huge = decodeFavicon(png(2000, 1000), 64); // scaled while decoding, shape kept
-    ASSERT_TRUE(huge);
-    EXPECT_EQ(huge->get_width(), 64);
-    EXPECT_EQ(huge->get_height(), 32);
+    auto large = decode(png(1000, 500)); // scaled while decoding, shape kept
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->get_width(), RecordLimits::faviconSide);
+    EXPECT_EQ(large->get_height(), RecordLimits::faviconSide / 2);
     Bytes truncated = png(16, 16);
     truncated.resize(truncated.size() / 2);
-    EXPECT_FALSE(decodeFavicon(truncated, 64));
-    EXPECT_FALSE(decodeFavicon(Bytes{0x89, 'P', 'N', 'G', 0, 1, 2}, 64));
-    EXPECT_FALSE(decodeFavicon(Bytes{}, 64));
+    EXPECT_FALSE(decode(truncated));
+    EXPECT_FALSE(decode(Bytes{0x89, 'P', 'N', 'G', 0, 1, 2}));
+    EXPECT_FALSE(decode(Bytes{}));
 }
 
 TEST_F(HistoryPanelTest, AThousandLongTitlesAndBrokenIconsOpenAndScroll)
@@ -192,11 +193,11 @@ TEST_F(HistoryPanelTest, AThousandLongTitlesAndBrokenIconsOpenAndScroll)
         HistoryItem item{Uuid::random(), *Url::parse("https://site" + std::to_string(i) + ".example/"),
                          std::string(10'000, static_cast<char>('a' + i % 26)) + " \U0001F680", now.adding(-60.0 * i),
                          std::nullopt, state().currentSpaceId()};
-        // Every third icon is broken; one is a real icon, far too large.
+        // Every third icon is broken; one is a real icon, far larger than drawn.
         if (i % 3 == 0)
             item.favicon = Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 13};
         if (i == 1)
-            item.favicon = png(3000, 3000);
+            item.favicon = png(1000, 1000);
         visits.push_back(std::move(item));
     }
     state().setHistory(std::move(visits));

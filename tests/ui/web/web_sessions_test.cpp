@@ -2,12 +2,20 @@
 // extensions apply by pattern, in worlds of their own.
 #include "web_test_fixture.h"
 
+#include "core/model/record_limits.h"
 #include "core/support/files.h"
+#include "core/support/gobject_ptr.h"
 #include "core/web/page_extension.h"
 #include "support/large_images.h"
 #include "ui/design/favicon_decoder.h"
 
+#include <gio/gio.h>
+#include <glibmm/main.h>
 #include <webkit/webkit.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
 
 namespace kovi::test {
 namespace {
@@ -118,13 +126,45 @@ TEST_F(FaviconTest, TheFirstUsableDeclaredIconIsTaken)
     }
 }
 
+// The icon fetcher asked a port the engine refuses to pages (6667), where the page's own image
+// request sent nothing. Declared there or redirected there, it is not asked; a redirect elsewhere
+// is followed.
+TEST_F(FaviconTest, OnlyWhatAPageCouldAskForIsAsked)
+{
+    auto service = GObjectPtr<GSocketService>::adopt(g_socket_service_new());
+    auto loopback = GObjectPtr<GInetAddress>::adopt(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+    auto address = GObjectPtr<GSocketAddress>::adopt(g_inet_socket_address_new(loopback.get(), 6667));
+    ASSERT_TRUE(g_socket_listener_add_address(G_SOCKET_LISTENER(service.get()), address.get(), G_SOCKET_TYPE_STREAM,
+                                              G_SOCKET_PROTOCOL_TCP, nullptr, nullptr, nullptr));
+    int connections = 0;
+    g_signal_connect(service.get(), "incoming",
+                     G_CALLBACK(+[](GSocketService*, GSocketConnection*, GObject*, gpointer count) -> gboolean {
+                         ++*static_cast<int*>(count);
+                         return FALSE;
+                     }),
+                     &connections);
+    server.on("/ports", html(page("Ports", "", "<link rel=icon href='http://127.0.0.1:6667/irc.png'>"
+                                               "<link rel=icon href='/moved.png'><link rel=icon href='/hop.png'>")));
+    server.on("/moved.png", LoopbackServer::Reply{302, "", "text/plain", {{"Location", "http://127.0.0.1:6667/x.png"}}});
+    server.on("/hop.png", LoopbackServer::Reply{302, "", "text/plain", {{"Location", "/img/good.png"}}});
+
+    Uuid id = openTab(server.url("/ports"));
+    show(id);
+    ASSERT_TRUE(runUntil([&] { return !favicon(id).empty(); }));
+    EXPECT_EQ(favicon(id), icon);
+    EXPECT_EQ(requestsFor("/moved.png"), 1u);
+    EXPECT_EQ(connections, 0);
+    g_signal_handlers_disconnect_by_data(service.get(), &connections);
+    g_socket_service_stop(service.get());
+}
+
 TEST_F(FaviconTest, AnIconOfTwoMillionBytesIsRefusedAndOneByteLessIsTaken)
 {
     Uuid id = openTab(server.url("/huge"));
     show(id);
     ASSERT_TRUE(waitLoaded(id));
     ASSERT_TRUE(runUntil([&] { return !favicon(id).empty(); }));
-    EXPECT_EQ(favicon(id).size(), edge.size());
+    EXPECT_EQ(favicon(id), icon) << "stored as the picture it draws, not as the bytes it came in";
     EXPECT_EQ(requestsFor("/big.png"), 1u);
 }
 
@@ -178,19 +218,100 @@ TEST_F(FaviconTest, AnIconDeclaringAHugePictureIsNeverDecodedWhole)
     EXPECT_FALSE(FaviconDecoder::decode(bytes, huge.size()));
     EXPECT_LT(peakResidentBytes() - peakBefore, 300u * 1024 * 1024);
 
-    // Up to the limit an image is an icon; one pixel more is not; a vector image is drawn to fit.
+    // Up to the limit an image is an icon, drawn at the size it is shown; one pixel more is not.
     const std::string square = pngBytes(1024, 1024);
     auto largest = FaviconDecoder::decode(reinterpret_cast<const std::uint8_t*>(square.data()), square.size());
     ASSERT_TRUE(largest);
-    EXPECT_EQ(largest->get_width(), 1024);
+    EXPECT_EQ(largest->get_width(), RecordLimits::faviconSide);
     const std::string wide = largeBlankPng(1025, 1);
     EXPECT_FALSE(FaviconDecoder::decode(reinterpret_cast<const std::uint8_t*>(wide.data()), wide.size()));
+    // A vector image is drawn to fit, only into its stored form (away from the window).
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8000' height='4000'>"
                             "<rect width='8000' height='4000' fill='red'/></svg>";
-    auto drawn = FaviconDecoder::decode(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size());
+    const auto* svgBytes = reinterpret_cast<const std::uint8_t*>(svg.data());
+    EXPECT_FALSE(FaviconDecoder::decode(svgBytes, svg.size()));
+    auto stored = FaviconDecoder::storedForm(svgBytes, svg.size());
+    ASSERT_TRUE(stored);
+    auto drawn = FaviconDecoder::decode(stored->data(), stored->size());
     ASSERT_TRUE(drawn);
-    EXPECT_EQ(drawn->get_width(), 1024);
-    EXPECT_EQ(drawn->get_height(), 512);
+    EXPECT_EQ(drawn->get_width(), RecordLimits::faviconSide);
+    EXPECT_EQ(drawn->get_height(), RecordLimits::faviconSide / 2);
+}
+
+// The longest time the main loop went without running a ticker of 10 ms, while the meter lives.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_ticker = Glib::signal_timeout().connect(
+            [this] {
+                const auto now = std::chrono::steady_clock::now();
+                m_longest = std::max(m_longest, now - m_last);
+                m_last = now;
+                return true;
+            },
+            10);
+    }
+    ~StallMeter() { m_ticker.disconnect(); }
+    // Up to now: a stall that has just ended has not met a tick yet.
+    double longestMs() const
+    {
+        const auto sinceLast = std::chrono::steady_clock::now() - m_last;
+        return std::chrono::duration<double, std::milli>(std::max(m_longest, sinceLast)).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration m_longest{};
+    sigc::connection m_ticker;
+};
+
+// An icon of 1.3 KB whose drawing takes many seconds: a thousand filtered shapes reached through
+// nested references.
+std::string costlyIcon()
+{
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                      "viewBox='0 0 100 100'><defs><filter id='f'><feTurbulence baseFrequency='0.05' "
+                      "numOctaves='8'/><feGaussianBlur stdDeviation='3'/></filter>"
+                      "<rect id='l0' width='100' height='100' filter='url(#f)'/>";
+    for (int level = 1; level < 5; ++level) {
+        svg += "<g id='l" + std::to_string(level) + "'>";
+        for (int i = 0; i < 10; ++i)
+            svg += "<use xlink:href='#l" + std::to_string(level - 1) + "'/>";
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href='#l4'/></svg>";
+}
+
+// Regression: a page declaring a small icon that is costly to draw stopped the whole window for
+// 35 to 38 s, as icons were drawn on the main thread with no bound on their cost. The icon is now
+// drawn away from the window and refused once it takes too long; the next candidate is taken.
+// The main loop's longest stall is measured for a plain page and for this one in the same run.
+TEST_F(FaviconTest, AnIconCostlyToDrawNeverHoldsUpTheWindow)
+{
+    server.on("/costly", html(page("Costly", "", "<link rel=icon href='/costly.svg'><link rel=icon href='/img/good.png'>")));
+    server.on("/costly.svg", LoopbackServer::Reply{200, costlyIcon(), "image/svg+xml", {}});
+
+    double plainStall = 0;
+    {
+        StallMeter meter;
+        Uuid plain = openTab(server.url("/icons"));
+        show(plain);
+        ASSERT_TRUE(runUntil([&] { return !favicon(plain).empty(); }));
+        plainStall = meter.longestMs();
+    }
+    StallMeter meter;
+    Uuid costly = openTab(server.url("/costly"));
+    show(costly);
+    ASSERT_TRUE(runUntil([&] { return !favicon(costly).empty(); }, 60));
+    const double costlyStall = meter.longestMs();
+    EXPECT_EQ(requestsFor("/costly.svg"), 1u);
+    EXPECT_EQ(favicon(costly), icon) << "the costly icon is refused, the next one taken";
+    std::cout << "longest main-loop stall: plain page " << plainStall << " ms, page with a costly icon "
+              << costlyStall << " ms" << std::endl;
+    // Drawn on the main thread the icon held it for tens of seconds; the bound is far above what
+    // a busy machine adds to a plain page.
+    EXPECT_LT(costlyStall, 10'000.0);
 }
 
 class PageExtensionInjectionTest : public WebFixture {
