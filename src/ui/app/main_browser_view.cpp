@@ -110,6 +110,7 @@ MainBrowserView::~MainBrowserView()
     m_connections.clear();
     m_routeIdle.disconnect();
     m_sheetIdle.disconnect();
+    m_downloadsWantKeys.disconnect();
     if (m_libraryAlert) {
         g_signal_handlers_disconnect_by_data(m_libraryAlert, this);
         gtk_window_destroy(GTK_WINDOW(m_libraryAlert));
@@ -238,6 +239,10 @@ void MainBrowserView::hostBrowserLayers()
     for (OverlayLayer* layer : browserLayers())
         layer->setHost(host);
     m_keyLayer = nullptr; // the layout's panels are new
+    // The downloads panel that opened by itself takes the keys once the user goes to it.
+    m_downloadsWantKeys.disconnect();
+    if (OverlayLayer* downloads = layerOf(BrowserState::Panel::downloads))
+        m_downloadsWantKeys = downloads->keysWanted.connect([this] { stackLayers(); });
     stackLayers();
 }
 
@@ -305,7 +310,7 @@ OverlayLayer* MainBrowserView::topLayer()
         return nullptr;
     const auto& open = m_ctx.state.openPanels();
     for (auto panel = open.rbegin(); panel != open.rend(); ++panel) {
-        if (OverlayLayer* layer = layerOf(*panel); layer && layer->isPresented())
+        if (OverlayLayer* layer = layerOf(*panel); layer && layer->holdsKeys())
             return layer;
     }
     return nullptr;

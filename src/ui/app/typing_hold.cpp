@@ -1,5 +1,7 @@
 #include "ui/app/typing_hold.h"
 
+#include "ui/web/page_typing.h"
+
 #include <glibmm/main.h>
 #include <gtkmm/window.h>
 
@@ -10,6 +12,7 @@ TypingHold::TypingHold(Gtk::Window& window) : m_window(window)
     m_connections.add(m_window.property_focus_widget().signal_changed().connect([this] { check(); }));
     m_connections.add(m_window.property_is_active().signal_changed().connect([this] { check(); }));
     m_connections.add(m_window.signal_map().connect([this] { check(); }));
+    m_connections.add(PageTyping::changed().connect([this] { check(); }));
 }
 
 TypingHold::~TypingHold()
@@ -28,7 +31,7 @@ bool TypingHold::isTyping() const
         return gtk_editable_get_editable(GTK_EDITABLE(widget));
     if (GTK_IS_TEXT_VIEW(widget))
         return gtk_text_view_get_editable(GTK_TEXT_VIEW(widget));
-    return false;
+    return PageTyping::fieldFocused(widget);
 }
 
 void TypingHold::whenNotTyping(const std::string& name, std::function<void()> open)

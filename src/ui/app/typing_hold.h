@@ -17,7 +17,7 @@ namespace kovi {
 
 // Holds back what opens by itself (the downloads panel when a download starts, an alert) while
 // the user types in the window: the keys are in a text field of it (the command bar, the find
-// bar, an address field, the AI chat) and the window is active. It comes once the keys have left
+// bar, an address field, the AI chat) or in a field of the page shown, and the window is active. It comes once the keys have left
 // the field, so it never takes them from a field being typed in nor covers it. Main thread only;
 // the window outlives it.
 class TypingHold {

@@ -2,6 +2,7 @@
 
 #include "core/support/gobject_ptr.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/root.h>
 #include <gtkmm/snapshot.h>
@@ -113,6 +114,7 @@ OverlayLayer::OverlayLayer(bool withScrim, std::function<void()> onScrimTap, dou
 
 OverlayLayer::~OverlayLayer()
 {
+    m_takeOver.disconnect();
     // The dimmed view may outlive this layer.
     releasePointer();
     forgetFocus();
@@ -268,6 +270,7 @@ void OverlayLayer::presentBeside(Gtk::Widget* content)
 void OverlayLayer::show(Gtk::Widget* content, bool beside)
 {
     m_clicksBeside.reset();
+    m_takeOver.disconnect();
     removeContent();
     // Presented before the content goes in: shown over a layer still fading out, it maps at once
     // and may take the keys there, and the window's focus keeper then finds the layer on top.
@@ -296,10 +299,34 @@ void OverlayLayer::show(Gtk::Widget* content, bool beside)
     set_can_target(true);
     set_visible(true);
     m_beside = beside && m_withScrim;
-    if (m_beside && m_bin)
+    if (m_beside && m_bin) {
         m_clicksBeside = std::make_unique<ClicksBeside>(*m_bin, [this] { tapScrim(); });
+        // Seen before the content's own handling, which it does not take from it.
+        auto press = Gtk::GestureClick::create();
+        press->set_button(0);
+        press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+        press->signal_pressed().connect([this](int, double, double) {
+            // Not under the press: the watch of the clicks beside is the window's, in its dispatch.
+            if (m_beside && !m_takeOver.connected())
+                m_takeOver = Glib::signal_idle().connect([this] {
+                    takeOver();
+                    return false;
+                });
+        });
+        m_bin->add_controller(press);
+    }
     setCoversContent(!m_beside);
     m_opacity->animateTo(1.0, KoviDesign::Animation::fast);
+}
+
+void OverlayLayer::takeOver()
+{
+    if (!m_presented || !m_beside)
+        return;
+    m_beside = false;
+    m_clicksBeside.reset();
+    setCoversContent(true);
+    keysWanted.emit();
 }
 
 void OverlayLayer::giveKeys()
@@ -368,6 +395,7 @@ void OverlayLayer::dismiss()
     set_can_target(false);
     setCoversContent(false);
     m_clicksBeside.reset();
+    m_takeOver.disconnect();
     m_mapped.disconnect();
     // Typing must not go on into a panel that is fading out.
     if (Gtk::Root* root = get_root(); root && contains(root->get_focus()))

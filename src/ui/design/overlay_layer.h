@@ -40,12 +40,16 @@ public:
     void setHost(Gtk::Overlay* host);
     // Shows `content` (a managed widget, replacing any earlier one). nullptr shows the scrim only.
     void present(Gtk::Widget* content);
-    // Shows `content` over its scrim without a hold on the pointer, for a panel that opened by
-    // itself: a click beside the content reaches the view under the scrim, and once it has,
-    // counts as a tap on the scrim too. A click on the content acts on the content.
+    // Shows `content` over its scrim with no hold on the pointer or the keys, for a panel that
+    // opened by itself: a click beside the content reaches the view under the scrim, and once it
+    // has, counts as a tap on the scrim too. A press on the content goes to it: from then on the
+    // layer holds both as a presented one does (keysWanted tells its owner).
     void presentBeside(Gtk::Widget* content);
     void dismiss();
     bool isPresented() const { return m_presented; }
+    // Whether the layer takes the keyboard when it is on top: presented, and not beside.
+    bool holdsKeys() const { return m_presented && !m_beside; }
+    sigc::signal<void()> keysWanted;
     // Gives the keyboard to the presented content once it is on screen, unless the content took
     // it while it appeared.
     void giveKeys();
@@ -81,6 +85,8 @@ private:
     };
 
     void show(Gtk::Widget* content, bool beside);
+    // The user went to the content shown beside: the layer holds the pointer and keys.
+    void takeOver();
     void removeContent();
     // While a scrim is up, the host overlay's main child (the view it dims) takes no pointer
     // input, but for the window's buttons in it.
@@ -104,6 +110,7 @@ private:
     // watched for.
     bool m_beside = false;
     std::unique_ptr<ClicksBeside> m_clicksBeside;
+    sigc::connection m_takeOver;
     // While covering: the window's button groups under the scrim, their pictures drawn over it,
     // and the widgets it keeps from the pointer.
     std::vector<GObjectPtr<GtkWidget>> m_windowButtons;

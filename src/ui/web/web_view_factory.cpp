@@ -1,6 +1,7 @@
 #include "ui/web/web_view_factory.h"
 
 #include "ui/web/page_activation.h"
+#include "ui/web/page_typing.h"
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -29,6 +30,7 @@ BuiltWebView buildWebView(SpaceWebSessionManager::Session& session, const std::v
         "settings", settings.get(),
         nullptr));
     PageActivation::attach(view);
+    PageTyping::attach(view, manager.get());
     gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
     // Swipes go back and forward only while the view is in a window: with the gesture on, the

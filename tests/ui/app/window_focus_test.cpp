@@ -193,8 +193,9 @@ TEST_F(WindowFocusTest, ADownloadThatClosesItsTabLeavesTheKeysWorking)
     ASSERT_TRUE(xdoKey("Return"));
     ASSERT_TRUE(runUntilGtk([&] { return !state().downloads().empty() && mostTabs == 2 && state().tabs().size() == 1; }, 30))
         << "the download's tab opens and closes";
-    // The downloads panel shows the download, with the keyboard; closed, the page has it.
-    ASSERT_TRUE(runUntilGtk([&] { return layerHasFocus(content().panels().downloadsLayer()); }));
+    // The downloads panel shows the download and leaves the keyboard to the page; Escape closes it.
+    ASSERT_TRUE(runUntilGtk([&] { return content().panels().downloadsLayer().isPresented(); }));
+    EXPECT_TRUE(runUntilGtk([&] { return pageHasFocus(); }));
     ASSERT_TRUE(xdoKey("Escape"));
     ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); })) << "Escape after the download";
     EXPECT_TRUE(runUntilGtk([&] { return pageHasFocus(); }));
@@ -348,7 +349,8 @@ TEST_F(WindowFocusTest, ADownloadStartingWhileTheUserTypesInTheCommandBarWaitsFo
         << "typed: \"" << (bar() ? std::string(bar()->searchField().get_text()) : "") << "\"";
     ASSERT_TRUE(xdoKey("Return"));
     ASSERT_TRUE(runUntilGtk([&] { return state().downloads().size() == 2; }, 30)) << "the second address was opened";
-    EXPECT_TRUE(runUntilGtk([&] { return layerHasFocus(panels.downloadsLayer()); })) << "then the panel shows";
+    EXPECT_TRUE(runUntilGtk([&] { return panels.downloadsLayer().isPresented(); })) << "then the panel shows";
+    EXPECT_FALSE(layerHasFocus(panels.downloadsLayer())) << "without taking the keys";
 
     ASSERT_TRUE(xdoKey("ctrl+t"));
     ASSERT_TRUE(runUntilGtk(barHasKeys)) << "Ctrl+T over the panel";

@@ -13,6 +13,7 @@
 #include "ui/layouts/page_area.h"
 #include "ui/layouts/panel_overlays.h"
 #include "ui/sidebar/address_bar.h"
+#include "support/web_script.h"
 #include "ui/web/download_manager.h"
 
 #include <gio/gio.h>
@@ -410,6 +411,13 @@ protected:
                      std::to_string(linkTop(i)) + "px'>" + name + "</a>";
         }
         server.on("/links", html(page("Links", links)));
+        // A page's own form beside a link to a file whose server takes a while to answer.
+        server.on("/slow.bin", LoopbackServer::Reply{200, payload(512), "application/octet-stream",
+                                                      {{"Content-Disposition", "attachment; filename=slow.bin"}},
+                                                      false, 1500});
+        server.on("/form", html(page("Form",
+                                     "<input id='field' style='position:absolute; left:40px; top:40px; width:400px'>"
+                                     "<a href='/slow.bin' style='position:absolute; left:40px; top:120px'>slow.bin</a>")));
     }
     static int linkTop(int link) { return 40 + (link - 1) * 70; }
 
@@ -556,6 +564,43 @@ TEST_F(DownloadsInTheWindowTest, ClicksBesideThePanelThatOpenedByItselfReachTheP
     ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }, 10));
     settle(500);
     EXPECT_EQ(requestsFor("/file1.bin"), 1u);
+}
+
+// Regression: a download that started while the user typed into a page's field brought up the
+// downloads panel, which took the keys: every letter typed after that went nowhere. Whatever opens
+// by itself waits while a page's field has the keys, and the panel that opened by itself takes
+// none until the user goes to it.
+TEST_F(DownloadsInTheWindowTest, TypingIntoAPagesFieldGoesOnWhenADownloadStarts)
+{
+    const Uuid tab = h->openLoaded(server.url("/form"), "Form");
+    ASSERT_TRUE(waitForFrames(h->window()));
+    auto* page = h->ctx().web->pool().webView(tab);
+    auto* view = Glib::wrap(GTK_WIDGET(page));
+    auto typed = [&] { return evaluateScript(page, "document.getElementById('field').value"); };
+    OverlayLayer& panel = h->root().contentView()->panels().downloadsLayer();
+
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 60, 128)); // the link
+    ASSERT_TRUE(runUntilGtk([&] { return requestsFor("/slow.bin") == 1; }, 20));
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 200, 50)); // into the field
+    ASSERT_TRUE(xdoType("Typing goes on "));
+    ASSERT_TRUE(runUntilGtk([&] { return state().downloads().size() == 1; }, 30)) << "the download starts";
+    ASSERT_TRUE(xdoType("while the file comes"));
+    EXPECT_TRUE(runUntilGtk([&] { return typed() == "Typing goes on while the file comes"; }))
+        << "the field holds \"" << typed() << "\"";
+    EXPECT_FALSE(state().isDownloadsPanelVisible()) << "over the field being typed in";
+
+    // Out of the field the panel comes, beside the page, which keeps the keys: Tab goes back into
+    // the field and the typing goes on there.
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 300, 300));
+    ASSERT_TRUE(runUntilGtk([&] { return panel.isPresented() && panel.content() && waitForFrames(*panel.content(), 1); }))
+        << "the panel opens once the user has left the field";
+    ASSERT_TRUE(xdoKey("Tab"));
+    ASSERT_TRUE(xdoKey("End"));
+    ASSERT_TRUE(xdoType(", and after."));
+    EXPECT_TRUE(runUntilGtk([&] { return typed() == "Typing goes on while the file comes, and after."; }))
+        << "the field holds \"" << typed() << "\"";
+    EXPECT_TRUE(state().isDownloadsPanelVisible());
+    EXPECT_TRUE(focusIn(*view));
 }
 
 } // namespace
