@@ -157,6 +157,13 @@ void LoopbackServer::serve(SoupServerMessage* message, const char* path)
         return;
     }
     Reply reply = it->second(request);
+    if (reply.written) {
+        g_signal_connect_data(
+            message, "wrote-body",
+            G_CALLBACK(+[](SoupServerMessage*, gpointer written) { (*static_cast<std::function<void()>*>(written))(); }),
+            new std::function<void()>(reply.written),
+            [](gpointer written, GClosure*) { delete static_cast<std::function<void()>*>(written); }, GConnectFlags(0));
+    }
     if (reply.holdBodyOpen) {
         startHeadersAndBody(message, reply);
         m_open.push_back(OpenReply{GObjectPtr<SoupServerMessage>::ref(message), reply.restOfBody});

@@ -33,6 +33,8 @@ public:
         // one before, then end the (chunked) reply.
         std::vector<std::string> trickle;
         unsigned trickleMs = 0;
+        // Called on the main loop once the whole body has been handed to the connection.
+        std::function<void()> written;
     };
     struct Request {
         std::string method;

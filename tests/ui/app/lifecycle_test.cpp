@@ -1,11 +1,14 @@
 // The program as a process: first launch writes the state on the default storage folder, an
 // orderly stop (SIGTERM, SIGINT, Ctrl+Q, closing the window) saves it once and exits cleanly;
-// appearance survives a restart.
+// appearance survives a restart, and no page makes the saved state too large to be read back.
 #include "app_fixture.h"
+#include "core/model/record_limits.h"
+#include "core/web/favicon_candidates.h"
 #include "support/kovi_process.h"
 #include "support/loopback_server.h"
 #include "support/private_desktop.h"
 #include "ui/commandbar/command_bar_view.h"
+#include "ui/design/favicon_decoder.h"
 #include "ui/layouts/content_view.h"
 #include "ui/layouts/panel_overlays.h"
 #include "ui/layouts/traditional_browser_view.h"
@@ -13,6 +16,7 @@
 #include "ui/web/web_content.h"
 
 #include <adwaita.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
@@ -688,6 +692,139 @@ TEST(Restart, AFileSetAsideAtStartIsToldInTheWindowWithItsName)
     EXPECT_EQ(copy.rfind(profile + "history.json.unreadable-", 0), 0u) << copy;
     EXPECT_TRUE(fileExists(copy)) << copy;
     EXPECT_EQ(body.find("browser_state.json"), std::string::npos) << "only what was set aside is told";
+}
+
+// A PNG of width × height pixels of noise: a file as large as its picture, which no compression
+// makes smaller.
+std::string noisePng(int width, int height)
+{
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width * 3; ++x)
+            pixels[y * stride + x] = static_cast<guchar>(random());
+    }
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr))
+        return {};
+    std::string png(buffer, size);
+    g_free(buffer);
+    return png;
+}
+
+// A page could make the program lose the whole history: every visit stored its own copy of the
+// page's icon, up to 2 MB, and a page with a large icon that followed itself a hundred times grew
+// history.json past the size read back, so the next start set it aside. Here the program, on a
+// page declaring a 2 MB icon, follows it through a hundred more visits; after a real quit both
+// state files are small, and a second start reads them: nothing set aside or said, every visit
+// there, each icon stored drawn small.
+TEST(Restart, APageWithAHugeIconFollowingItselfAHundredTimesLeavesTheFilesReadable)
+{
+    ensureGtk(); // the stored icons are decoded as the window decodes them
+    constexpr int lastVisit = 100;
+    constexpr std::size_t smallFile = 2'000'000;
+    // Close to the largest icon the capture takes: stored whole in each of the 101 visits, it
+    // would make history.json larger than the files are read back at.
+    const std::string icon = noisePng(815, 815);
+    ASSERT_GT(icon.size() * 4 / 3 * (lastVisit + 1), BrowserState::maxFileBytes);
+    ASSERT_LE(icon.size(), FaviconCandidates::maxBodyBytes) << "an icon the capture takes";
+    // A page goes on to the next a moment after its icon has reached the program: an icon is kept
+    // only for the page it came for, and storing it takes a turn or two of the program's loop.
+    std::set<int> iconSent;
+    TempDir home;
+    LoopbackServer server;
+    auto visitOf = [](const LoopbackServer::Request& request) { return std::stoi(request.query.substr(2)); };
+    auto pageUrl = [&](int visit) { return server.url("/page?n=" + std::to_string(visit)); };
+    server.on("/page", [&](const LoopbackServer::Request& request) {
+        const int visit = visitOf(request);
+        const std::string n = std::to_string(visit);
+        std::string html = "<!doctype html><title>Visit " + n + "</title><link rel=\"icon\" href=\"/icon.png?n=" + n + "\">";
+        if (visit < lastVisit) {
+            html += "<script>addEventListener('load', () => fetch('/next?n=" + n + "').then(r => r.text()).then(() => "
+                    "setTimeout(() => { location.href = '" + pageUrl(visit + 1) + "'; }, 100)));</script>";
+        }
+        return LoopbackServer::Reply{200, html, "text/html"};
+    });
+    server.on("/icon.png", [&](const LoopbackServer::Request& request) {
+        LoopbackServer::Reply reply{200, icon, "image/png"};
+        reply.written = [&, visit = visitOf(request)] {
+            iconSent.insert(visit);
+            server.finishOpenReplies();
+        };
+        return reply;
+    });
+    server.on("/next", [&](const LoopbackServer::Request& request) {
+        LoopbackServer::Reply reply{200, "go", "text/plain"};
+        reply.holdBodyOpen = !iconSent.contains(visitOf(request));
+        return reply;
+    });
+    auto iconsAsked = [&] {
+        return std::count_if(server.requests().begin(), server.requests().end(),
+                             [](const auto& request) { return request.path == "/icon.png"; });
+    };
+    prepareProfile(home.path(), false, {pageUrl(0)});
+    const std::string profile = home.path() + "/data/KoviBrowser/";
+    {
+        Process kovi(home.path());
+        ASSERT_TRUE(runUntilGtk([&] { return iconSent.contains(lastVisit); }, 120))
+            << "icons sent for " << iconSent.size() << " visits\n" << home.read("stderr.log");
+        // The last visit's icon is written with the reports of its visit.
+        auto lastIconWritten = [&] {
+            try {
+                const HistoryItem newest = HistoryItem::fromJson(json::parse(home.read("data/KoviBrowser/history.json")).at(0));
+                return newest.url.string() == pageUrl(lastVisit) && newest.favicon;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        EXPECT_TRUE(runUntilGtk(lastIconWritten, 30)) << "the last visit's icon was not stored";
+        kill(kovi.pid(), SIGTERM);
+        ASSERT_EQ(kovi.wait(30), 0) << home.read("stderr.log");
+    }
+    EXPECT_LT(std::filesystem::file_size(profile + "history.json"), smallFile);
+    EXPECT_LT(std::filesystem::file_size(profile + "browser_state.json"), smallFile);
+
+    {
+        const auto iconsBefore = iconsAsked();
+        Process kovi(home.path());
+        EXPECT_TRUE(runUntilGtk([&] { return iconsAsked() > iconsBefore; }, 60))
+            << "the restored tab's page was not shown\n" << home.read("stderr.log");
+        kill(kovi.pid(), SIGTERM);
+        ASSERT_EQ(kovi.wait(30), 0) << home.read("stderr.log");
+    }
+    for (const char* log : {"stdout.log", "stderr.log"}) {
+        const std::string printed = home.read(log);
+        EXPECT_EQ(printed.find("unreadable"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("could not be read"), std::string::npos) << printed;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(profile))
+        EXPECT_EQ(entry.path().filename().string().find(".unreadable-"), std::string::npos) << entry.path();
+    EXPECT_LT(std::filesystem::file_size(profile + "history.json"), smallFile);
+
+    BrowserCore core({.dataDirectory = profile, .defaultsPath = "", .updateFeedUrl = "http://127.0.0.1:9/"});
+    const std::vector<HistoryItem>& history = core.state().history();
+    std::set<std::string> visited, pages;
+    for (int visit = 0; visit <= lastVisit; ++visit)
+        pages.insert(pageUrl(visit));
+    int withIcon = 0;
+    for (const HistoryItem& item : history) {
+        visited.insert(item.url.string());
+        if (!item.favicon)
+            continue;
+        ++withIcon;
+        EXPECT_LE(item.favicon->size(), RecordLimits::maxFaviconBytes);
+        auto picture = FaviconDecoder::decode(item.favicon->data(), item.favicon->size());
+        ASSERT_TRUE(picture) << item.url.string();
+        EXPECT_LE(std::max(picture->get_width(), picture->get_height()), RecordLimits::faviconSide);
+    }
+    EXPECT_EQ(visited, pages);
+    EXPECT_EQ(history.size(), pages.size());
+    ASSERT_FALSE(history.empty());
+    EXPECT_TRUE(history.front().favicon) << "the last visit's icon";
+    EXPECT_GT(withIcon, lastVisit / 2) << "most visits kept their icon";
 }
 
 TEST(Launch, AnAddressGivenByTheLauncherOpensInATab)

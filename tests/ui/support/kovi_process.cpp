@@ -36,14 +36,17 @@ Process::Process(const std::string& home, const std::vector<std::string>& argume
                  const std::vector<std::pair<std::string, std::string>>& environment)
 {
     const std::string exe = koviBinary();
+    const std::string output = home + "/stdout.log";
     const std::string errors = home + "/stderr.log";
     std::vector<gchar*> argv{const_cast<gchar*>("/bin/sh"), const_cast<gchar*>("-c"),
-                             const_cast<gchar*>("exec \"$@\" 2>\"$KOVI_STDERR\""), const_cast<gchar*>("sh"),
+                             const_cast<gchar*>("exec \"$@\" >\"$KOVI_STDOUT\" 2>\"$KOVI_STDERR\""),
+                             const_cast<gchar*>("sh"),
                              const_cast<gchar*>(exe.c_str())};
     for (const auto& argument : arguments)
         argv.push_back(const_cast<gchar*>(argument.c_str()));
     argv.push_back(nullptr);
     gchar** env = g_get_environ();
+    env = g_environ_setenv(env, "KOVI_STDOUT", output.c_str(), TRUE);
     env = g_environ_setenv(env, "KOVI_STDERR", errors.c_str(), TRUE);
     env = g_environ_setenv(env, "HOME", home.c_str(), TRUE);
     env = g_environ_setenv(env, "XDG_DATA_HOME", (home + "/data").c_str(), TRUE);
@@ -52,7 +55,7 @@ Process::Process(const std::string& home, const std::vector<std::string>& argume
     for (const auto& [name, value] : environment)
         env = g_environ_setenv(env, name.c_str(), value.c_str(), TRUE);
     GError* error = nullptr;
-    const bool ok = g_spawn_async(nullptr, argv.data(), env, GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL),
+    const bool ok = g_spawn_async(nullptr, argv.data(), env, G_SPAWN_DO_NOT_REAP_CHILD,
                                   +[](gpointer) {
                                       signal(SIGINT, SIG_DFL);
                                       signal(SIGTERM, SIG_DFL);

@@ -19,7 +19,7 @@ std::string capture(const std::string& command);
 
 // The program started with default signal dispositions and nothing blocked, on a profile under
 // `home` (HOME and the XDG folders), with `environment` added; watched through GLib, so its exit
-// status is collected however the loop runs. What it prints on standard error goes to
+// status is collected however the loop runs. What it prints goes to `home`/stdout.log and
 // `home`/stderr.log. Killed when it is still running at the end.
 class Process {
 public:
