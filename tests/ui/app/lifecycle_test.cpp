@@ -615,9 +615,11 @@ INSTANTIATE_TEST_SUITE_P(Quits, QuickQuitTest, ::testing::Values("Sigterm", "Clo
                          [](const auto& info) { return info.param; });
 
 // Ctrl+Q did nothing while one of Kovi's alerts was up, in the file choosers of the library's
-// Import and of the page extensions' Import Folder, and in a page's file and colour dialogs: the
-// windows did not belong to the application, whose key Quit's is. With each up and holding the
-// keyboard, a real Ctrl+Q ends the run with status 0, the tabs saved and no critical warning.
+// Import and of the page extensions' Import Folder, in a page's file and colour dialogs, and
+// while a page's date picker was open: the windows did not belong to the application, whose key
+// Quit's is, and the picker held the keyboard without the window's keys. With each up and
+// holding the keyboard, a real Ctrl+Q ends the run with status 0, the tabs saved and no
+// critical warning.
 class QuitFromEveryWindowTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
@@ -627,7 +629,8 @@ TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
     LoopbackServer server;
     server.on("/form", LoopbackServer::Reply{200, "<!doctype html><title>Form</title><body style='margin:0'>"
         "<input type=file style='position:absolute;top:0;width:300px;height:60px;font-size:30px'>"
-        "<input type=color style='position:absolute;top:100px;width:300px;height:60px'>", "text/html", {}});
+        "<input type=color style='position:absolute;top:100px;width:300px;height:60px'>"
+        "<input type=date style='position:absolute;top:200px;width:300px;font-size:30px'>", "text/html", {}});
     TempDir home;
     const std::vector<std::string> tabs = onPage ? std::vector<std::string>{server.url("/form")} : unansweredTabs;
     prepareProfile(home.path(), false, tabs);
@@ -641,7 +644,7 @@ TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
                 MainWindow* window = app->mainWindow();
                 ASSERT_TRUE(window && waitForWindow(*window) && waitForFrames(*window) && xdoFocusWindow(*window));
                 AppContext& ctx = app->context();
-                // The window that holds the keys.
+                // Where the keys go: the window (a popup over its page has them) or one of its own.
                 GType shown = GTK_TYPE_FILE_CHOOSER_DIALOG;
                 if (kind == "Tabs" || kind == "Settings" || kind == "Library" || kind == "Update")
                     shown = ADW_TYPE_MESSAGE_DIALOG;
@@ -677,15 +680,23 @@ TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
                     auto* view = Glib::wrap(GTK_WIDGET(ctx.web->pool().webView(tab)));
                     // The restored page takes the keys once it is made; a click before may be lost.
                     ASSERT_TRUE(runUntilGtk([&] { return window->get_focus() == view; }));
-                    const bool colour = kind == "PageColour";
-                    ASSERT_TRUE(waitForFrames(*view) && xdoClickWidget(*view, 1, 150, colour ? 130 : 30));
-                    if (colour)
+                    const double y = kind == "PageFile" ? 30 : kind == "PageColour" ? 130 : 220;
+                    ASSERT_TRUE(waitForFrames(*view) && xdoClickWidget(*view, 1, 150, y));
+                    if (kind == "PageColour")
                         shown = GTK_TYPE_COLOR_CHOOSER_DIALOG;
+                    if (kind == "PageDate") {
+                        shown = G_TYPE_NONE;
+                        ASSERT_TRUE(runUntilGtk([&] {
+                            return findWidget<Gtk::Popover>(*view, [](Gtk::Popover& p) { return p.get_mapped(); });
+                        })) << "no date picker";
+                    }
                 }
-                GtkWindow* dialog = nullptr;
-                ASSERT_TRUE(runUntilGtk([&] { return (dialog = shownWindowOf(shown)) != nullptr; }, 30))
-                    << "no " << g_type_name(shown);
-                ASSERT_TRUE(xdoFocusWindow(*Glib::wrap(dialog)));
+                if (shown != G_TYPE_NONE) {
+                    GtkWindow* dialog = nullptr;
+                    ASSERT_TRUE(runUntilGtk([&] { return (dialog = shownWindowOf(shown)) != nullptr; }, 30))
+                        << "no " << g_type_name(shown);
+                    ASSERT_TRUE(xdoFocusWindow(*Glib::wrap(dialog)));
+                }
                 std::filesystem::remove(profile + "browser_state.json"); // only the quit brings it back
                 ASSERT_TRUE(xdoKey("ctrl+q"));
                 pressed = true;
@@ -720,7 +731,7 @@ TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
 
 INSTANTIATE_TEST_SUITE_P(Windows, QuitFromEveryWindowTest,
                          ::testing::Values("Tabs", "Settings", "Library", "Update", "LibraryImport",
-                                           "ExtensionsImportFolder", "PageFile", "PageColour"),
+                                           "ExtensionsImportFolder", "PageFile", "PageColour", "PageDate"),
                          [](const auto& info) { return info.param; });
 
 // A history.json that could not be read at start was set aside with a line on the terminal
