@@ -10,7 +10,6 @@
 #include "ui/app/command_actions.h"
 #include "ui/app/kept_aside_alert.h"
 #include "ui/app/save_failure_alert.h"
-#include "ui/design/dialogs.h"
 #include "ui/design/theme.h"
 #include "ui/design/toplevels.h"
 #include "ui/library/message_alert.h"
@@ -160,6 +159,9 @@ void KoviApplication::on_startup()
     m_sigint = g_unix_signal_add(SIGINT, onSignal, this);
     refuseInspectorKeys();
     releaseSurfacesWithTheirWindows();
+    // One rule for the application's keys: the browser's windows, its alerts and the dialogs the
+    // toolkit and the engine make (a file chooser, a page's colour dialog) all belong to it.
+    joinEveryWindowTo(gobj());
     DrawingSetup::displayOpened();
     // Before the first window: GTK reads the renderer choice when it realizes one.
     DrawingSetup::keepFrameBuffersAllocated();
@@ -280,6 +282,7 @@ void KoviApplication::on_shutdown()
     if (m_sigint)
         g_source_remove(m_sigint);
     m_sigterm = m_sigint = 0;
+    joinEveryWindowTo(nullptr);
     Gtk::Application::on_shutdown();
 }
 
@@ -346,7 +349,6 @@ void KoviApplication::showAbout()
     adw_about_window_add_link(window, "WebKit Licenses", "https://webkit.org/licensing-webkit/");
     if (m_window)
         gtk_window_set_transient_for(GTK_WINDOW(about), GTK_WINDOW(m_window->gobj()));
-    joinApplication(GTK_WINDOW(about));
     gtk_window_present(GTK_WINDOW(about));
 }
 

@@ -1,7 +1,6 @@
 #include "ui/design/dialogs.h"
 
 #include <gtk/gtk.h>
-#include <gtkmm/window.h>
 
 namespace kovi {
 
@@ -51,18 +50,6 @@ void presentWhenIdle(GtkWindow* dialog)
 
 } // namespace
 
-void joinApplication(GtkWindow* window)
-{
-    GApplication* running = g_application_get_default();
-    if (GTK_IS_APPLICATION(running) && !gtk_window_get_application(window))
-        gtk_window_set_application(window, GTK_APPLICATION(running));
-}
-
-void joinApplication(Gtk::Window& window)
-{
-    joinApplication(window.gobj());
-}
-
 void closeAnsweredDialog(GtkWindow* dialog)
 {
     // Safe inside the dialog's own response: the emission holds it until the end.
@@ -71,8 +58,6 @@ void closeAnsweredDialog(GtkWindow* dialog)
 
 void presentOverParent(GtkWindow* dialog)
 {
-    // The application's keys (Quit's) work in its alerts too.
-    joinApplication(dialog);
     GtkWindow* parent = gtk_window_get_transient_for(dialog);
     if (!parent || gtk_widget_get_mapped(GTK_WIDGET(parent))) {
         gtk_window_present(dialog);

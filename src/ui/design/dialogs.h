@@ -2,23 +2,14 @@
 
 typedef struct _GtkWindow GtkWindow;
 
-namespace Gtk {
-class Window;
-}
-
 namespace kovi {
-
-// A window of the program's own joins the running application where it is made, so that the
-// application's keys (Quit's) work in it too. Nothing happens without a running application.
-void joinApplication(Gtk::Window& window);
-void joinApplication(GtkWindow* window);
 
 // Takes down a message dialog that has been answered, at once: a response given without a
 // click leaves the dialog open (a click closes it by itself), and an answered alert neither
 // comes back later nor stays behind what it was about. Nothing happens when it is gone already.
 void closeAnsweredDialog(GtkWindow* dialog);
 
-// Shows a dialog above the window it is transient for, as a window of the application. A parent not yet on screen (an alert
+// Shows a dialog above the window it is transient for. A parent not yet on screen (an alert
 // raised while the window is being built) would be shown after the dialog and cover it, so the
 // dialog then waits until the parent is shown. Nothing happens when the dialog is taken down
 // meanwhile (answered, or gone with its parent).

@@ -24,6 +24,15 @@ void adoptAdded(GListModel* windows, guint position, guint, guint added, gpointe
     }
 }
 
+// The application windows join; held weakly.
+GtkApplication* joined = nullptr;
+
+void joinAsShown(GtkWidget* window, gpointer)
+{
+    if (joined && !gtk_window_get_application(GTK_WINDOW(window)))
+        gtk_window_set_application(GTK_WINDOW(window), joined);
+}
+
 void releaseSurface(GtkWidget* window, gpointer)
 {
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
@@ -45,6 +54,20 @@ void adoptEveryWindow(const char* tag, void (*adopt)(GtkWindow*))
     GListModel* windows = gtk_window_get_toplevels();
     g_signal_connect(windows, "items-changed", G_CALLBACK(adoptAdded), adoption);
     adoptAdded(windows, 0, 0, g_list_model_get_n_items(windows), adoption);
+}
+
+void joinEveryWindowTo(GtkApplication* running)
+{
+    g_set_weak_pointer(&joined, running);
+    static const bool adopted = [] {
+        adoptEveryWindow("kovi-joined", [](GtkWindow* window) {
+            // Not while it is being made: the application's wrapper would wrap a window of the
+            // program's own a second time before its own wrapper is done. Keys reach it once shown.
+            g_signal_connect(window, "show", G_CALLBACK(joinAsShown), nullptr);
+        });
+        return true;
+    }();
+    (void)adopted;
 }
 
 void releaseSurfacesWithTheirWindows()

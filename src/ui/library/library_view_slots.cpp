@@ -6,8 +6,6 @@
 #include "ui/library/history_panel.h"
 #include "ui/library/library_sheet.h"
 
-#include <gtkmm/application.h>
-
 namespace kovi {
 
 Gtk::Widget* makeBookmarkStrip(AppContext& ctx)
@@ -15,14 +13,10 @@ Gtk::Widget* makeBookmarkStrip(AppContext& ctx)
     return Gtk::make_managed<BookmarkStrip>(ctx.state, ctx.library, ctx.preferences);
 }
 
-Gtk::Window* makeLibrarySheet(AppContext& ctx, Gtk::Window& parent)
+Gtk::Window* makeLibrarySheet(AppContext& ctx, Gtk::Window&)
 {
-    // The presenter makes it transient for the window and owns it. In the application, its save
-    // button runs the application's commands.
-    auto* sheet = new LibrarySheet(ctx.library, ctx.state, ctx.theme);
-    if (auto application = parent.get_application())
-        sheet->set_application(application);
-    return sheet;
+    // The presenter makes it transient for the window and owns it.
+    return new LibrarySheet(ctx.library, ctx.state, ctx.theme);
 }
 
 Gtk::Widget* makeHistoryPanel(AppContext& ctx)

@@ -1,7 +1,6 @@
 #include "ui/settings/account_sheet.h"
 
 #include "ui/base/app_context.h"
-#include "ui/design/dialogs.h"
 #include "ui/design/theme.h"
 
 #include <gtkmm/eventcontrollerkey.h>
@@ -10,7 +9,6 @@ namespace kovi {
 
 AccountSheet::AccountSheet(AppContext& ctx, Gtk::Window& parent) : m_view(ctx, [this] { close(); })
 {
-    joinApplication(*this);
     add_css_class("kovi-sheet");
     add_css_class("kovi-account-sheet");
     set_title("Account");

@@ -2,8 +2,6 @@
 
 #include "ui/settings/settings_window.h"
 
-#include <gtkmm/application.h>
-
 namespace kovi {
 
 SettingsWindowController::SettingsWindowController() = default;
@@ -21,9 +19,8 @@ void SettingsWindowController::openSettings(AppContext& ctx, Gtk::Window& parent
         m_window->present();
         return;
     }
-    // Closed: a new window on the Profile tab. The closed one is not shown again: the toolkit took
-    // it out of the application when it was hidden, and put back it kept its title bar's buttons
-    // greyed out.
+    // Closed: a new window on the Profile tab. The closed one is not shown again: shown again, it
+    // kept its title bar's buttons greyed out.
     m_window = std::make_unique<SettingsWindow>(ctx);
     // Attached to the browser window, so the desktop opens it over that window's middle.
     m_window->set_transient_for(parent);
@@ -42,9 +39,6 @@ void SettingsWindowController::openSettings(AppContext& ctx, Gtk::Window& parent
                 m_window->hide();
         });
     }
-    // Part of the application while shown, so the application's shortcuts work in it too.
-    if (auto app = parent.get_application())
-        app->add_window(*m_window);
     m_window->present();
 }
 

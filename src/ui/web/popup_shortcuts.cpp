@@ -1,6 +1,6 @@
 #include "ui/web/popup_shortcuts.h"
 
-#include <glibmm/main.h>
+#include <gtk/gtk.h>
 #include <gtkmm/shortcutcontroller.h>
 
 namespace kovi {
@@ -9,57 +9,58 @@ namespace {
 
 constexpr const char* givenKey = "kovi-popup-shortcuts";
 
+// A view's PopupShortcuts, on the view.
+GQuark ownerKey()
+{
+    static const GQuark key = g_quark_from_static_string("kovi-popup-shortcuts-owner");
+    return key;
+}
+
 } // namespace
 
 PopupShortcuts::PopupShortcuts(GtkWidget* view, Make make) : m_make(std::move(make))
 {
     g_weak_ref_init(&m_view, view);
-    // After: a handler that refuses the popup ends the request before these run.
-    for (const char* request : {"context-menu", "show-option-menu"})
-        g_signal_connect_after(view, request, G_CALLBACK(&PopupShortcuts::onPopupAsked), this);
+    g_object_set_qdata(G_OBJECT(view), ownerKey(), this);
+    // The engine makes some popups without a request of its own first (a date's calendar), and
+    // they all are shown the same way: one hook on every widget's map, once per process.
+    static const gulong hook =
+        g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, &PopupShortcuts::onMapped, nullptr, nullptr);
+    (void)hook;
 }
 
 PopupShortcuts::~PopupShortcuts()
 {
-    m_soon.disconnect();
     if (gpointer view = g_weak_ref_get(&m_view)) {
-        g_signal_handlers_disconnect_by_data(view, this);
+        if (g_object_get_qdata(G_OBJECT(view), ownerKey()) == this)
+            g_object_set_qdata(G_OBJECT(view), ownerKey(), nullptr);
         g_object_unref(view);
     }
     g_weak_ref_clear(&m_view);
 }
 
-gboolean PopupShortcuts::onPopupAsked(GtkWidget*, gpointer, gpointer, gpointer self) noexcept
+gboolean PopupShortcuts::onMapped(GSignalInvocationHint*, guint count, const GValue* values, gpointer) noexcept
 {
-    // The engine makes and opens the popup once the request is answered; an idle of high
-    // priority runs before the next key reaches it.
-    auto* popups = static_cast<PopupShortcuts*>(self);
-    if (!popups->m_soon.connected()) {
-        popups->m_soon = Glib::signal_idle().connect(
-            [popups] {
-                popups->giveToPopups();
-                return false;
-            },
-            G_PRIORITY_HIGH);
+    auto* shown = count ? static_cast<GtkWidget*>(g_value_get_object(&values[0])) : nullptr;
+    if (GTK_IS_POPOVER(shown) && !g_object_get_data(G_OBJECT(shown), givenKey)) {
+        // The nearest view below it that gives its popups keys (a popup of a popup is over it too).
+        for (GtkWidget* below = gtk_widget_get_parent(shown); below; below = gtk_widget_get_parent(below)) {
+            if (auto* owner = static_cast<PopupShortcuts*>(g_object_get_qdata(G_OBJECT(below), ownerKey()))) {
+                owner->give(shown);
+                break;
+            }
+        }
     }
-    return FALSE; // the engine shows it
+    return TRUE; // kept for the next one
 }
 
-void PopupShortcuts::giveToPopups()
+void PopupShortcuts::give(GtkWidget* popup)
 {
-    auto* view = static_cast<GtkWidget*>(g_weak_ref_get(&m_view));
-    if (!view)
+    Glib::RefPtr<Gtk::ShortcutController> keys = m_make ? m_make() : nullptr;
+    if (!keys)
         return;
-    for (GtkWidget* child = gtk_widget_get_first_child(view); child; child = gtk_widget_get_next_sibling(child)) {
-        if (!GTK_IS_POPOVER(child) || g_object_get_data(G_OBJECT(child), givenKey))
-            continue;
-        Glib::RefPtr<Gtk::ShortcutController> keys = m_make ? m_make() : nullptr;
-        if (!keys)
-            break;
-        gtk_widget_add_controller(child, GTK_EVENT_CONTROLLER(g_object_ref(keys->gobj())));
-        g_object_set_data(G_OBJECT(child), givenKey, GINT_TO_POINTER(1));
-    }
-    g_object_unref(view);
+    gtk_widget_add_controller(popup, GTK_EVENT_CONTROLLER(g_object_ref(keys->gobj())));
+    g_object_set_data(G_OBJECT(popup), givenKey, GINT_TO_POINTER(1));
 }
 
 } // namespace kovi

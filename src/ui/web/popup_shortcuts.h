@@ -2,7 +2,6 @@
 
 #include <glib-object.h>
 #include <glibmm/refptr.h>
-#include <sigc++/connection.h>
 
 #include <functional>
 
@@ -14,11 +13,11 @@ class ShortcutController;
 
 namespace kovi {
 
-// The engine's popups over a page (its menu, a list's choices) hold the keyboard while they are
-// open, as any menu does, so the shortcuts of the page's window, Ctrl+Q among them, no longer
-// reach it. Each popup made over the view is given them too: the controller `make` builds (none
-// when it builds none). Runs after the view's other handlers of the engine's requests, so a
-// popup refused there is never looked for. Main thread only.
+// The engine's popups over a page (its menu, a list's choices, a date's calendar) hold the
+// keyboard while they are open, as any menu does, so the shortcuts of the page's window, Ctrl+Q
+// among them, no longer reach it. Each popup shown over the view is given them too, as it is
+// shown, whatever made it: the controller `make` builds (none when it builds none), once per
+// popup. A popup refused before it was shown is never touched. Main thread only.
 class PopupShortcuts {
 public:
     using Make = std::function<Glib::RefPtr<Gtk::ShortcutController>()>;
@@ -29,12 +28,11 @@ public:
     PopupShortcuts& operator=(const PopupShortcuts&) = delete;
 
 private:
-    static gboolean onPopupAsked(GtkWidget* view, gpointer, gpointer, gpointer self) noexcept;
-    void giveToPopups();
+    static gboolean onMapped(GSignalInvocationHint*, guint count, const GValue* values, gpointer) noexcept;
+    void give(GtkWidget* popup);
 
     GWeakRef m_view;
     Make m_make;
-    sigc::connection m_soon;
 };
 
 } // namespace kovi

@@ -31,7 +31,7 @@ class WebContent;
 // the session of the given space (its cookies and storage, the ephemeral session for none), with
 // the page-extension scripts and the fixed user agent, but tied to no tab: it reports nothing to
 // the browser state and is never reused. It tells its owner about the page's title, address,
-// loading and history through signals; the page's menu and a list's choices carry the shortcuts
+// loading and history through signals; the popups over its page carry the shortcuts
 // `popupKeys` builds. close() — or the widget's end — stops the page and releases the view at
 // once. Main thread only.
 class StandaloneWebView : public Gtk::Box {

@@ -2,7 +2,6 @@
 
 #include "core/support/notification_names.h"
 #include "core/support/text.h"
-#include "ui/design/dialogs.h"
 
 #include <gtkmm/application.h>
 #include <gtkmm/label.h>
@@ -32,7 +31,6 @@ FloatingBrowserWindow::FloatingBrowserWindow(const FloatingWindowKind& kind, Web
       m_openInMain("arrow.up.forward.square", "kovi-mini-nav", "Open in Main Window"),
       m_page(web, std::move(spaceId), [this] { return makeKeys(); })
 {
-    joinApplication(*this);
     add_css_class("kovi-floating-window");
     set_title(kind.title);
     set_default_size(kind.width, kind.height);

@@ -12,7 +12,9 @@
 #include "ui/layouts/content_view.h"
 #include "ui/layouts/panel_overlays.h"
 #include "ui/layouts/traditional_browser_view.h"
+#include "ui/library/library_sheet.h"
 #include "ui/library/message_alert.h"
+#include "ui/web/extensions_view.h"
 #include "ui/web/web_content.h"
 
 #include <adwaita.h>
@@ -118,33 +120,54 @@ Glib::RefPtr<KoviApplication> makeApplication(const std::string& home)
     return KoviApplication::create(std::move(options));
 }
 
-// The toolkit's object warnings (a cast of a freed object, a handler id it no longer has) while
-// it lives.
-struct ObjectWarnings {
-    ObjectWarnings()
+// The toolkit's warnings of these levels in these domains while it lives (by default its object
+// warnings: a cast of a freed object, a handler id it no longer has).
+struct ToolkitWarnings {
+    explicit ToolkitWarnings(std::vector<const char*> domains = {"GLib-GObject"},
+                             GLogLevelFlags levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))
     {
-        handler = g_log_set_handler(
-            "GLib-GObject", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
-            +[](const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
-                static_cast<ObjectWarnings*>(self)->seen.push_back(message);
-            },
-            this);
+        for (const char* domain : domains) {
+            const guint id = g_log_set_handler(
+                domain, levels,
+                +[](const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self) {
+                    static_cast<ToolkitWarnings*>(self)->seen.push_back(std::string(domain) + ": " + message);
+                },
+                this);
+            handlers.emplace_back(domain, id);
+        }
     }
-    ~ObjectWarnings() { g_log_remove_handler("GLib-GObject", handler); }
-    ObjectWarnings(const ObjectWarnings&) = delete;
-    ObjectWarnings& operator=(const ObjectWarnings&) = delete;
+    ~ToolkitWarnings()
+    {
+        for (const auto& [domain, id] : handlers)
+            g_log_remove_handler(domain, id);
+    }
+    ToolkitWarnings(const ToolkitWarnings&) = delete;
+    ToolkitWarnings& operator=(const ToolkitWarnings&) = delete;
     std::vector<std::string> seen;
-    guint handler = 0;
+    std::vector<std::pair<const char*, guint>> handlers;
 };
 
-// One of the program's alerts on screen; nullptr when none is.
-GtkWindow* shownAlert()
+// A window of this type on screen; nullptr when none is.
+GtkWindow* shownWindowOf(GType type)
 {
     auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
     for (guint i = 0, n = g_list_model_get_n_items(windows.get()); i < n; ++i) {
         auto window = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows.get(), i)));
-        if (ADW_IS_MESSAGE_DIALOG(window.get()) && gtk_widget_get_mapped(GTK_WIDGET(window.get())))
+        if (G_TYPE_CHECK_INSTANCE_TYPE(window.get(), type) && gtk_widget_get_mapped(GTK_WIDGET(window.get())))
             return window.get();
+    }
+    return nullptr;
+}
+
+// One of the program's own windows of this class on screen; nullptr when none is.
+template <class T>
+T* shownOwnWindow()
+{
+    auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
+    for (guint i = 0, n = g_list_model_get_n_items(windows.get()); i < n; ++i) {
+        auto window = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows.get(), i)));
+        if (auto* own = dynamic_cast<T*>(Glib::wrap(window.get())); own && own->get_mapped())
+            return own;
     }
     return nullptr;
 }
@@ -155,7 +178,7 @@ GtkWindow* shownAlert()
 void expectACleanEnd(const std::string& home, const std::function<void(MainWindow&)>& close)
 {
     auto app = makeApplication(home);
-    ObjectWarnings warnings;
+    ToolkitWarnings warnings;
     bool closed = false;
     app->signal_activate().connect(
         [&] {
@@ -286,7 +309,7 @@ TEST(WindowClose, AWindowClosedWithItsSizeUnsettledAndAnAlertJustAnsweredEndsCle
     home.write("data/KoviBrowser/library.json", "{broken");
     expectACleanEnd(home.path(), [](MainWindow& window) {
         GtkWindow* alert = nullptr;
-        ASSERT_TRUE(runUntilGtk([&] { return (alert = shownAlert()) != nullptr; })) << "no alert";
+        ASSERT_TRUE(runUntilGtk([&] { return (alert = shownWindowOf(ADW_TYPE_MESSAGE_DIALOG)) != nullptr; })) << "no alert";
         adw_message_dialog_response(ADW_MESSAGE_DIALOG(alert), "ok");
         window.close();
         // What a late configure notification from the display server does.
@@ -595,25 +618,40 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
 INSTANTIATE_TEST_SUITE_P(Quits, QuickQuitTest, ::testing::Values("Sigterm", "CloseButton", "SigtermAsItStarts"),
                          [](const auto& info) { return info.param; });
 
-// Ctrl+Q did nothing while one of Kovi's alerts was up: the alerts did not belong to the
-// application, whose key Quit's is. With each kind up and holding the keyboard, a real Ctrl+Q
-// ends the run with status 0 and the tabs saved.
-class QuitUnderAlertTest : public ::testing::TestWithParam<std::string> {};
+// Ctrl+Q did nothing while one of Kovi's alerts was up, in the file choosers of the library's
+// Import and of the page extensions' Import Folder, in a page's file and colour dialogs, and
+// while a page's date picker was open: the windows did not belong to the application, whose key
+// Quit's is, and the picker held the keyboard without the window's keys. With each up and
+// holding the keyboard, a real Ctrl+Q ends the run with status 0, the tabs saved and no
+// critical warning.
+class QuitFromEveryWindowTest : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(QuitUnderAlertTest, CtrlQQuitsFromTheAlert)
+TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
 {
+    const std::string& kind = GetParam();
+    const bool onPage = kind.starts_with("Page");
+    LoopbackServer server;
+    server.on("/form", LoopbackServer::Reply{200, "<!doctype html><title>Form</title><body style='margin:0'>"
+        "<input type=file style='position:absolute;top:0;width:300px;height:60px;font-size:30px'>"
+        "<input type=color style='position:absolute;top:100px;width:300px;height:60px'>"
+        "<input type=date style='position:absolute;top:200px;width:300px;font-size:30px'>", "text/html", {}});
     TempDir home;
-    prepareProfile(home.path(), false);
+    const std::vector<std::string> tabs = onPage ? std::vector<std::string>{server.url("/form")} : unansweredTabs;
+    prepareProfile(home.path(), false, tabs);
     const std::string profile = home.path() + "/data/KoviBrowser/";
     auto app = makeApplication(home.path());
+    ToolkitWarnings warnings({"Gtk", "Gdk", "GLib", "GLib-GObject"}, G_LOG_LEVEL_CRITICAL);
     bool pressed = false;
     app->signal_activate().connect(
         [&] {
             Glib::signal_idle().connect_once([&] {
                 MainWindow* window = app->mainWindow();
-                ASSERT_TRUE(window && waitForWindow(*window) && waitForFrames(*window));
+                ASSERT_TRUE(window && waitForWindow(*window) && waitForFrames(*window) && xdoFocusWindow(*window));
                 AppContext& ctx = app->context();
-                const std::string& kind = GetParam();
+                // Where the keys go: the window (a popup over its page has them) or one of its own.
+                GType shown = GTK_TYPE_FILE_CHOOSER_DIALOG;
+                if (kind == "Tabs" || kind == "Settings" || kind == "Library" || kind == "Update")
+                    shown = ADW_TYPE_MESSAGE_DIALOG;
                 if (kind == "Tabs") {
                     std::filesystem::remove(profile + "history.json");
                     std::filesystem::create_directories(profile + "history.json");
@@ -625,12 +663,44 @@ TEST_P(QuitUnderAlertTest, CtrlQQuitsFromTheAlert)
                     ctx.preferences.set(prefs::autoPiPEnabled, false);
                 } else if (kind == "Library") {
                     ctx.library.setErrorMessage("Disk full");
-                } else {
+                } else if (kind == "Update") {
                     app->commands().activate("check-for-updates");
+                } else if (kind == "LibraryImport") {
+                    app->commands().activate("show-library");
+                    LibrarySheet* sheet = nullptr;
+                    ASSERT_TRUE(runUntilGtk([&] { return (sheet = shownOwnWindow<LibrarySheet>()) != nullptr; }));
+                    ASSERT_TRUE(waitForFrames(*sheet) && xdoClickWidget(sheet->importButton()));
+                } else if (kind == "ExtensionsImportFolder") {
+                    app->commands().activate("page-extensions");
+                    ExtensionsView* extensions = nullptr;
+                    ASSERT_TRUE(runUntilGtk([&] { return (extensions = shownOwnWindow<ExtensionsView>()) != nullptr; }));
+                    auto* import = findWidget<Gtk::Button>(*extensions, [](Gtk::Button& b) {
+                        return b.get_label() == "Import Folder\u2026";
+                    });
+                    ASSERT_TRUE(import && waitForFrames(*extensions) && xdoClickWidget(*import));
+                } else {
+                    const Uuid tab = *ctx.state.activeTabId();
+                    ASSERT_TRUE(runUntilGtk([&] { return ctx.state.tab(tab)->title == "Form"; }, 60));
+                    auto* view = Glib::wrap(GTK_WIDGET(ctx.web->pool().webView(tab)));
+                    // The restored page takes the keys once it is made; a click before may be lost.
+                    ASSERT_TRUE(runUntilGtk([&] { return window->get_focus() == view; }));
+                    const double y = kind == "PageFile" ? 30 : kind == "PageColour" ? 130 : 220;
+                    ASSERT_TRUE(waitForFrames(*view) && xdoClickWidget(*view, 1, 150, y));
+                    if (kind == "PageColour")
+                        shown = GTK_TYPE_COLOR_CHOOSER_DIALOG;
+                    if (kind == "PageDate") {
+                        shown = G_TYPE_NONE;
+                        ASSERT_TRUE(runUntilGtk([&] {
+                            return findWidget<Gtk::Popover>(*view, [](Gtk::Popover& p) { return p.get_mapped(); });
+                        })) << "no date picker";
+                    }
                 }
-                GtkWindow* alert = nullptr;
-                ASSERT_TRUE(runUntilGtk([&] { return (alert = shownAlert()) != nullptr; }, 30)) << "no alert";
-                ASSERT_TRUE(xdoFocusWindow(*Glib::wrap(alert)));
+                if (shown != G_TYPE_NONE) {
+                    GtkWindow* dialog = nullptr;
+                    ASSERT_TRUE(runUntilGtk([&] { return (dialog = shownWindowOf(shown)) != nullptr; }, 30))
+                        << "no " << g_type_name(shown);
+                    ASSERT_TRUE(xdoFocusWindow(*Glib::wrap(dialog)));
+                }
                 std::filesystem::remove(profile + "browser_state.json"); // only the quit brings it back
                 ASSERT_TRUE(xdoKey("ctrl+q"));
                 pressed = true;
@@ -645,16 +715,27 @@ TEST_P(QuitUnderAlertTest, CtrlQQuitsFromTheAlert)
             app->quit();
             return false;
         },
-        60);
-    ASSERT_EQ(app->run(0, nullptr), 0);
+        30);
+    const int status = app->run(0, nullptr);
     deadline.disconnect();
+    // The engine keeps a page's unanswered file dialog up past the run, where the process would
+    // have ended: out of the way of the next test's clicks.
+    auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
+    for (guint i = 0, n = g_list_model_get_n_items(windows.get()); i < n; ++i) {
+        auto window = GObjectPtr<GtkWidget>::adopt(static_cast<GtkWidget*>(g_list_model_get_item(windows.get(), i)));
+        gtk_widget_set_visible(window.get(), false);
+    }
+    ASSERT_EQ(status, 0);
     ASSERT_TRUE(pressed);
     EXPECT_FALSE(timedOut) << "Ctrl+Q did not quit";
     app.reset();
-    EXPECT_EQ(savedTabs(home.path()), preparedTabs);
+    EXPECT_EQ(savedTabs(home.path()), std::set<std::string>(tabs.begin(), tabs.end()));
+    EXPECT_TRUE(warnings.seen.empty()) << warnings.seen.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Alerts, QuitUnderAlertTest, ::testing::Values("Tabs", "Settings", "Library", "Update"),
+INSTANTIATE_TEST_SUITE_P(Windows, QuitFromEveryWindowTest,
+                         ::testing::Values("Tabs", "Settings", "Library", "Update", "LibraryImport",
+                                           "ExtensionsImportFolder", "PageFile", "PageColour", "PageDate"),
                          [](const auto& info) { return info.param; });
 
 // A history.json that could not be read at start was set aside with a line on the terminal

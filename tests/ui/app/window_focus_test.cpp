@@ -384,28 +384,36 @@ TEST_F(WindowFocusTest, ADownloadStartingWhileTheUserTypesInTheCommandBarWaitsFo
         << "typed: \"" << bar()->searchField().get_text() << "\"";
 }
 
-// A page's menu and a list's choices hold the keyboard while open, and the window's shortcuts did
-// not reach them: Ctrl+T, Ctrl+Q and the rest did nothing until the popup was closed. Each
-// shortcut works there as over the page, and the popup closes when a panel comes over it.
-TEST_F(WindowFocusTest, TheWindowsShortcutsWorkWhileAPagesMenuOrListIsOpen)
+// A page's menu, a list's choices and a date's calendar hold the keyboard while open, and the
+// window's shortcuts did not reach them: Ctrl+T, Ctrl+W, Ctrl+Q and the rest did nothing until
+// the popup was closed (the calendar, which the engine opens without asking first, kept them out
+// after the other two had them). Over each popup Ctrl+T opens the command bar, which takes the
+// typing while the popup closes, and Ctrl+W closes the tab, as over the page.
+TEST_F(WindowFocusTest, TheWindowsShortcutsWorkWhileAPagesMenuListOrCalendarIsOpen)
 {
     LoopbackServer server;
     server.on("/menus", LoopbackServer::Reply{200, "<!doctype html><title>Menus</title><body style='margin:0'>"
-                                                   "<select style='font-size:40px;width:300px'><option>one<option>two</select>"
+                                                   "<select style='font-size:40px;width:300px'><option>one<option>two</select><br>"
+                                                   "<input type=date style='font-size:40px;width:300px'>"
                                                    "<p style='height:600px'>text</p>", "text/html", {}});
-    const Uuid tab = h->openLoaded(server.url("/menus"), "Menus");
-    auto* view = Glib::wrap(GTK_WIDGET(h->ctx().web->pool().webView(tab)));
-    ASSERT_TRUE(runUntilGtk([&] { return view->get_mapped() && pageHasFocus(); }));
     PanelOverlays& panels = content().panels();
     auto bar = [&] { return dynamic_cast<CommandBarView*>(panels.commandBarLayer().content()); };
-    auto popupOpen = [&] {
-        return findWidget<Gtk::Popover>(*view, [](Gtk::Popover& p) { return p.get_mapped(); }) != nullptr;
-    };
-    // A right-click on the page's text opens its menu; a click on the list its choices.
-    for (const auto& [button, x, y] : {std::tuple{3, 150.0, 300.0}, std::tuple{1, 100.0, 25.0}}) {
-        SCOPED_TRACE(button == 3 ? "the page's menu" : "the list's choices");
-        ASSERT_TRUE(waitForFrames(*view) && xdoClickWidget(*view, button, x, y));
-        ASSERT_TRUE(runUntilGtk(popupOpen));
+    // A right-click on the page's text opens its menu; a click on the list its choices, on the
+    // date field its calendar.
+    for (const auto& [popup, button, x, y] : {std::tuple{"the page's menu", 3, 150.0, 300.0},
+                                              std::tuple{"the list's choices", 1, 100.0, 25.0},
+                                              std::tuple{"the date's calendar", 1, 100.0, 80.0}}) {
+        SCOPED_TRACE(popup);
+        const Uuid tab = h->openLoaded(server.url("/menus"), "Menus");
+        auto* view = Glib::wrap(GTK_WIDGET(h->ctx().web->pool().webView(tab)));
+        ASSERT_TRUE(runUntilGtk([&] { return view->get_mapped() && pageHasFocus(); }));
+        auto popupOpen = [&] {
+            return findWidget<Gtk::Popover>(*view, [](Gtk::Popover& p) { return p.get_mapped(); }) != nullptr;
+        };
+        auto openPopup = [&] {
+            return waitForFrames(*view) && xdoClickWidget(*view, button, x, y) && runUntilGtk(popupOpen);
+        };
+        ASSERT_TRUE(openPopup());
         ASSERT_TRUE(xdoKey("ctrl+t"));
         ASSERT_TRUE(runUntilGtk([&] { return bar() && bar()->get_mapped() && layerHasFocus(panels.commandBarLayer()); }))
             << "Ctrl+T over the popup";
@@ -415,6 +423,11 @@ TEST_F(WindowFocusTest, TheWindowsShortcutsWorkWhileAPagesMenuOrListIsOpen)
             << "typed: \"" << bar()->searchField().get_text() << "\"";
         ASSERT_TRUE(xdoKey("Escape"));
         ASSERT_TRUE(runUntilGtk([&] { return !state().isCommandBarVisible() && pageHasFocus(); }));
+
+        ASSERT_TRUE(openPopup());
+        ASSERT_TRUE(xdoKey("ctrl+w"));
+        EXPECT_TRUE(runUntilGtk([&] { return !state().tab(tab); })) << "Ctrl+W over the popup";
+        EXPECT_TRUE(h->window().get_visible());
     }
 }
 
