@@ -36,7 +36,10 @@ protected:
             server.on(path, LoopbackServer::Reply{200, body, "text/html"});
         };
         // Typing arms the page's question (the engine asks only after the user has acted on it).
-        page("/draft", fieldPage("Draft", "window.onbeforeunload = e => { e.preventDefault(); e.returnValue = ''; };"));
+        // Its handler takes a moment before it asks, as any does on a busy machine: the engine
+        // gives up waiting for a page 50 ms after asking it to close.
+        page("/draft", fieldPage("Draft", "window.onbeforeunload = e => { const t = Date.now(); "
+                                          "while (Date.now() - t < 200) {} e.preventDefault(); e.returnValue = ''; };"));
         page("/busy", fieldPage("Busy", "") + "<script>window.onbeforeunload = () => { for (;;) {} };</script>");
         page("/plain", fieldPage("Plain", ""));
         {
@@ -68,30 +71,33 @@ protected:
                && xdoType(text) && runUntilGtk([&] { return evaluateScript(view, "f.value") == text; }, 10);
     }
     std::string fieldText(Gtk::Widget& page) { return evaluateScript(WEBKIT_WEB_VIEW(page.gobj()), "f.value"); }
-    // The buttons of the engine's leave-page question shown over the page.
-    static std::vector<Gtk::Button*> answers(Gtk::Widget& page, const std::string& label)
+    // The buttons of the leave-page questions on screen.
+    static std::vector<Gtk::Button*> answers(const std::string& label)
     {
         std::vector<Gtk::Button*> found;
-        findWidget<Gtk::Button>(page, [&](Gtk::Button& b) {
-            if (b.is_drawable() && b.get_label().raw() == label)
-                found.push_back(&b);
-            return false;
-        });
+        for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+            findWidget<Gtk::Button>(*window, [&](Gtk::Button& b) {
+                if (b.is_drawable() && b.get_label().raw() == label)
+                    found.push_back(&b);
+                return false;
+            });
+        }
         return found;
     }
-    static bool asked(Gtk::Widget& page)
+    static bool asked()
     {
-        return runUntilGtk([&] { return answers(page, "Leave Page").size() == 1; }, 10) && waitForFrames(page);
+        return runUntilGtk([&] { return answers("Leave Page").size() == 1; }, 10)
+               && waitForFrames(*answers("Leave Page").front());
     }
     // Answers the question with a real click.
-    static bool answer(Gtk::Widget& page, const std::string& label)
+    static bool answer(const std::string& label)
     {
-        auto buttons = answers(page, label);
+        auto buttons = answers(label);
         return buttons.size() == 1 && xdoClickWidget(*buttons.front());
     }
-    static bool stay(Gtk::Widget& page)
+    static bool stay()
     {
-        return answer(page, "Stay on Page") && runUntilGtk([&] { return answers(page, "Leave Page").empty(); }, 10);
+        return answer("Stay on Page") && runUntilGtk([&] { return answers("Leave Page").empty(); }, 10);
     }
 
     TempDir dir;
@@ -113,13 +119,14 @@ TEST_F(PageCloseTest, CtrlWAndTheRowsCloseButtonAskThePageFirst)
     ASSERT_TRUE(page && typeInto(*page, "unsaved words"));
 
     ASSERT_TRUE(xdoKey("ctrl+w"));
-    ASSERT_TRUE(asked(*page)) << "no question; the tab is " << (state().tab(draft) ? "open" : "closed");
+    ASSERT_TRUE(asked()) << "no question; the tab is " << (state().tab(draft) ? "open" : "closed");
     ASSERT_TRUE(xdoKey("ctrl+w ctrl+w"));
     settle(500);
-    EXPECT_EQ(answers(*page, "Leave Page").size(), 1u);
+    EXPECT_EQ(answers("Leave Page").size(), 1u);
     EXPECT_EQ(state().tabs().size(), 3u);
-    ASSERT_TRUE(stay(*page));
+    ASSERT_TRUE(stay());
     settle(300);
+    ASSERT_TRUE(state().tab(draft)) << "the tab went although the user stayed";
     EXPECT_EQ(state().activeTabId(), draft);
     EXPECT_EQ(fieldText(*page), "unsaved words");
 
@@ -129,13 +136,14 @@ TEST_F(PageCloseTest, CtrlWAndTheRowsCloseButtonAskThePageFirst)
     ASSERT_TRUE(xdoClickWidget(*sidebar->tabList().topLevelRow(plain)));
     ASSERT_TRUE(runUntilGtk([&] { return state().activeTabId() == plain; }));
     SidebarTabRow* row = sidebar->tabList().topLevelRow(draft);
+    ASSERT_NE(row, nullptr);
     ASSERT_TRUE(xdoMoveToWidget(*row));
     ASSERT_TRUE(runUntilGtk([&] { return row->closeButton() && row->closeButton()->is_drawable(); }));
     ASSERT_TRUE(xdoClickWidget(*row->closeButton()));
-    ASSERT_TRUE(asked(*page));
+    ASSERT_TRUE(asked());
     EXPECT_EQ(state().activeTabId(), draft) << "the question is out of sight";
     EXPECT_TRUE(state().tab(draft));
-    ASSERT_TRUE(answer(*page, "Leave Page"));
+    ASSERT_TRUE(answer("Leave Page"));
     EXPECT_TRUE(runUntilGtk([&] { return !state().tab(draft); }, 10));
     EXPECT_EQ(state().tabs().size(), 2u);
 
@@ -157,7 +165,7 @@ TEST_F(PageCloseTest, CtrlWAndTheRowsCloseButtonAskThePageFirst)
 }
 
 // The strip's × in the horizontal layout, and the small floating window's own close button and
-// Ctrl+W, ask the same way.
+// Ctrl+W, ask the same way; the program quits cleanly while a page asks.
 TEST_F(PageCloseTest, TheStripsCloseButtonAndTheSmallWindowAskThePageFirst)
 {
     state().setLayoutMode(BrowserLayoutMode::traditional);
@@ -169,9 +177,9 @@ TEST_F(PageCloseTest, TheStripsCloseButtonAndTheSmallWindowAskThePageFirst)
     TraditionalTab* tab = h->root().traditionalView()->tabBar().tabWidget(draft);
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(xdoClickWidget(tab->closeButton()));
-    ASSERT_TRUE(asked(*page)) << "no question; the tab is " << (state().tab(draft) ? "open" : "closed");
+    ASSERT_TRUE(asked()) << "no question; the tab is " << (state().tab(draft) ? "open" : "closed");
     EXPECT_TRUE(state().tab(draft));
-    ASSERT_TRUE(answer(*page, "Leave Page"));
+    ASSERT_TRUE(answer("Leave Page"));
     EXPECT_TRUE(runUntilGtk([&] { return !state().tab(draft); }, 10));
 
     FloatingWindowController& small = h->ctx().floatingWindows->smallWindow();
@@ -185,17 +193,37 @@ TEST_F(PageCloseTest, TheStripsCloseButtonAndTheSmallWindowAskThePageFirst)
     });
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(xdoClickWidget(*close));
-    ASSERT_TRUE(asked(smallPage)) << "no question; windows open: " << small.size();
+    ASSERT_TRUE(asked()) << "no question; windows open: " << small.size();
     ASSERT_TRUE(xdoKey("ctrl+w"));
     settle(300);
-    EXPECT_EQ(answers(smallPage, "Leave Page").size(), 1u);
-    ASSERT_TRUE(stay(smallPage));
+    EXPECT_EQ(answers("Leave Page").size(), 1u);
+    ASSERT_TRUE(stay());
+    settle(300);
+    ASSERT_EQ(small.size(), 1u) << "the window went although the user stayed";
     EXPECT_EQ(fieldText(smallPage), "small");
-    EXPECT_EQ(small.size(), 1u);
+    // No window manager gives the keys back to the window once the alert has gone.
+    ASSERT_TRUE(xdoFocusWindow(window));
     ASSERT_TRUE(xdoKey("ctrl+w"));
-    ASSERT_TRUE(asked(smallPage));
-    ASSERT_TRUE(answer(smallPage, "Leave Page"));
+    ASSERT_TRUE(asked());
+    ASSERT_TRUE(answer("Leave Page"));
     EXPECT_TRUE(runUntilGtk([&] { return small.size() == 0; }, 10));
+
+    // Quitting while a page asks: the question goes with the window, and nothing touches it after.
+    Gtk::Widget* last = viewOf(open("/draft", "Draft"));
+    ASSERT_TRUE(xdoFocusWindow(h->window()) && last && typeInto(*last, "quit"));
+    ASSERT_TRUE(xdoKey("ctrl+w"));
+    ASSERT_TRUE(asked());
+    std::vector<std::string> warnings;
+    const auto keep = +[](const gchar*, GLogLevelFlags, const gchar* message, gpointer seen) {
+        static_cast<std::vector<std::string>*>(seen)->push_back(message);
+    };
+    const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
+    const guint objectLog = g_log_set_handler("GLib-GObject", levels, keep, &warnings);
+    const guint toolkitLog = g_log_set_handler("Gtk", levels, keep, &warnings);
+    h.reset();
+    g_log_remove_handler("GLib-GObject", objectLog);
+    g_log_remove_handler("Gtk", toolkitLog);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 } // namespace
