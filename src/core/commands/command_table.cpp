@@ -121,7 +121,7 @@ void CommandTable::addCommands()
     }), {key(ctrl | shift, "n")});
     add(commands::closeTab, "Close Tab", plain([&state] {
         if (auto id = state.activeTabId())
-            state.removeTab(*id);
+            state.closeTab(*id);
     }), {key(ctrl, "w")}).enabledRule = whenPageShown(state);
     add(commands::reopenClosedTab, "Reopen Last Closed Tab", plain([&state] { state.reopenClosedTab(); }),
         {key(ctrl | shift, "t")})

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace kovi {
@@ -295,6 +296,12 @@ public:
     // and its space's orders, activates another tab of the current space when it was active,
     // turns split view off when it was shown there, and saves.
     void removeTab(const Uuid& tabId);
+    // The user closes the tab (Ctrl+W, a close button, a menu). The guard, when set, may take the
+    // close on and return true: it asks the tab's page first and calls removeTab once the page
+    // lets the tab go. Otherwise, or without a guard, the tab is removed at once.
+    void closeTab(const Uuid& tabId);
+    using TabCloseGuard = std::function<bool(const Uuid& tabId)>;
+    void setTabCloseGuard(TabCloseGuard guard) { m_tabCloseGuard = std::move(guard); }
     // Brings back the most recently closed tab (into its folder when that still exists; into
     // the current space when its own space is gone).
     void reopenClosedTab();
@@ -592,6 +599,7 @@ private:
     bool m_saveFailureStarted = false;
 
     DesktopHandler m_desktop;
+    TabCloseGuard m_tabCloseGuard;
     sigc::connection m_autoArchiveTimer;
 };
 

@@ -113,6 +113,13 @@ void BrowserState::removeTab(const Uuid& tabId)
     saveState();
 }
 
+void BrowserState::closeTab(const Uuid& tabId)
+{
+    if (!findTab(tabId) || (m_tabCloseGuard && m_tabCloseGuard(tabId)))
+        return;
+    removeTab(tabId);
+}
+
 void BrowserState::reopenClosedTab()
 {
     if (m_recentlyClosedTabs.empty())

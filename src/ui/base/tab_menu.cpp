@@ -72,7 +72,7 @@ void TabMenu::buildActions()
         }
     });
     add("copy-url", [this](const Tab& tab) { m_owner.get_clipboard()->set_text(tab.url.string()); });
-    add("close", [&state](const Tab& tab) { state.removeTab(tab.id); });
+    add("close", [&state](const Tab& tab) { state.closeTab(tab.id); });
     auto move = Gio::SimpleAction::create("move-to-space", Glib::VariantType("s"));
     move->signal_activate().connect([this, &state](const Glib::VariantBase& parameter) {
         auto text = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(parameter).get();

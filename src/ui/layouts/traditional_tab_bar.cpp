@@ -343,7 +343,7 @@ TraditionalPinnedTab* TraditionalTabBar::makePinnedTab(const Tab& tab)
 TraditionalTab* TraditionalTabBar::makeTab(const Tab& tab)
 {
     const Uuid id = tab.id;
-    auto* widget = Gtk::make_managed<TraditionalTab>(tab, [this, id] { m_state.removeTab(id); });
+    auto* widget = Gtk::make_managed<TraditionalTab>(tab, [this, id] { m_state.closeTab(id); });
     revealOnFocus(*widget);
 
     auto click = Gtk::GestureClick::create();

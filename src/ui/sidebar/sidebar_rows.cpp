@@ -204,7 +204,7 @@ void SidebarTabRow::makeActionButtons()
     m_close = make("xmark", "Close Tab");
     m_close->signal_clicked().connect([this] {
         m_closedByItsButton = m_variant == Variant::keep;
-        m_env.state.removeTab(m_tab.id);
+        m_env.state.closeTab(m_tab.id);
     });
 }
 

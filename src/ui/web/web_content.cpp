@@ -38,6 +38,11 @@ WebContent::WebContent(BrowserState& state, NotificationCenter& notifications, P
         m_downloads->watch(session.network.get());
     });
     m_downloads->listedInView.connect(sigc::mem_fun(*this, &WebContent::closeTabLeftForDownload));
+    // The user's close waits for the tab's page to let go; a tab without a page goes at once.
+    state.setTabCloseGuard([this](const Uuid& tabId) {
+        WebViewPool::Entry* entry = m_pool.entry(tabId);
+        return entry && entry->coordinator && entry->coordinator->askToClose();
+    });
     // A closed or archived tab's page stops and its memory returns.
     state.tabClosed.connect(sigc::track_object([this](const Uuid& tabId) {
         m_pool.removeWebView(tabId);
@@ -47,6 +52,7 @@ WebContent::WebContent(BrowserState& state, NotificationCenter& notifications, P
 
 WebContent::~WebContent()
 {
+    m_state.setTabCloseGuard({});
     m_trim.disconnect();
     m_pool.removeAll();
 }

@@ -7,6 +7,7 @@
 #include "ui/design/open_menus.h"
 #include "ui/web/favicon_capture.h"
 #include "ui/web/page_activation.h"
+#include "ui/web/page_close_request.h"
 #include "ui/web/popup_shortcuts.h"
 #include "ui/web/web_content.h"
 
@@ -61,6 +62,7 @@ WebViewCoordinator::~WebViewCoordinator()
 
 void WebViewCoordinator::disconnectView()
 {
+    m_closeRequest.reset();
     m_recountTimer.disconnect();
     m_favicon.reset();
     m_popupShortcuts.reset();
@@ -112,6 +114,24 @@ void WebViewCoordinator::applyAppearance(bool isDarkMode)
     (void)isDarkMode;
     GdkRGBA color{1, 1, 1, 1};
     webkit_web_view_set_background_color(m_view, &color);
+}
+
+bool WebViewCoordinator::askToClose()
+{
+    if (!m_view)
+        return false;
+    if (!m_closeRequest) {
+        BrowserState& state = m_web.state();
+        const Uuid tabId = m_tabId;
+        m_closeRequest = std::make_unique<PageCloseRequest>(
+            m_view, [&state, tabId] { state.removeTab(tabId); },
+            // A tab closed from the sidebar while another is shown: its question is seen.
+            [&state, tabId] {
+                if (state.tab(tabId))
+                    state.setActiveTabId(tabId);
+            });
+    }
+    return !m_closeRequest->ask();
 }
 
 // ---- Observations ---------------------------------------------------------------------------

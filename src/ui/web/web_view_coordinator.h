@@ -33,6 +33,7 @@ typedef struct _GAsyncResult GAsyncResult;
 namespace kovi {
 
 class FaviconCapture;
+class PageCloseRequest;
 class PopupShortcuts;
 class WebContent;
 
@@ -41,11 +42,11 @@ class WebContent;
 // browser state, records each page the view commits as a visit, turns failed loads into the
 // tab's error text, links that ask for a new window (one for each click of the user, and the
 // page menu's "open in new window" items, labelled as what they do) into new tabs and
-// unshowable responses into downloads, fetches the page's icon when a load finishes, and
-// carries out the page commands posted for its tab. The page menu and the choices
-// of a list show only on a view on screen, with the window's shortcuts, and close when the view
-// leaves it. Made and destroyed by the pool together with the view; every engine signal is
-// disconnected when it dies. Main thread only.
+// unshowable responses into downloads, fetches the page's icon when a load finishes, carries
+// out the page commands posted for its tab, and puts the user's close of the tab to the page
+// first. The page menu and the choices of a list show only on a view on screen, with the
+// window's shortcuts, and close when the view leaves it. Made and destroyed by the pool
+// together with the view; every engine signal is disconnected when it dies. Main thread only.
 class WebViewCoordinator {
 public:
     WebViewCoordinator(WebContent& web, Uuid tabId, WebKitWebView* view);
@@ -61,6 +62,10 @@ public:
 
     // The page canvas for the look (the dark look reaches pages through prefers-color-scheme).
     void applyAppearance(bool isDarkMode);
+
+    // The user closes the tab: true when its page is asked first (the tab goes once it lets go,
+    // and is brought to the front when it asks the user), false when the tab may go now.
+    bool askToClose();
 
     // The script that lists the icons a page declares.
     static const char* faviconCollectorScript();
@@ -178,6 +183,7 @@ private:
     // The view was sent to an address other than the tab's own.
     bool m_sentElsewhere = false;
     std::unique_ptr<FaviconCapture> m_favicon;
+    std::unique_ptr<PageCloseRequest> m_closeRequest; // made at the first close
     std::unique_ptr<PopupShortcuts> m_popupShortcuts;
     // Async engine callbacks hold this weakly and do nothing once the coordinator is gone.
     std::shared_ptr<WebViewCoordinator*> m_token;

@@ -139,8 +139,19 @@ void FloatingBrowserWindow::obey(const char* name, void (FloatingBrowserWindow::
 
 void FloatingBrowserWindow::closePage()
 {
+    m_closeRequest.reset();
     m_watchdog.loadingChanged(false);
     m_page.close();
+}
+
+bool FloatingBrowserWindow::mayClose()
+{
+    WebKitWebView* view = m_page.webView();
+    if (!view)
+        return true;
+    if (!m_closeRequest)
+        m_closeRequest = std::make_unique<PageCloseRequest>(view, [this] { close(); }, [this] { present(); });
+    return m_closeRequest->ask();
 }
 
 void FloatingBrowserWindow::goBack()

@@ -6,6 +6,7 @@
 #include "core/windows/floating_page_state.h"
 #include "core/windows/floating_window_kind.h"
 #include "core/windows/load_watchdog.h"
+#include "ui/web/page_close_request.h"
 #include "ui/web/standalone_web_view.h"
 #include "ui/windows/nav_button.h"
 
@@ -15,6 +16,7 @@
 #include <gtkmm/window.h>
 #include <gtkmm/windowhandle.h>
 
+#include <memory>
 #include <optional>
 
 namespace kovi {
@@ -27,7 +29,7 @@ class WebContent;
 // window's id, and only this window obeys them. Ctrl+W closes it, also from its page's menu. A
 // load that makes no progress for 60 s is stopped. The title follows the page after every load,
 // also back and forward: its title, "Untitled" without one, empty for an empty one, and the
-// failure for a load that failed or timed out. Main thread only.
+// failure for a load that failed or timed out. Closing it asks its page first. Main thread only.
 class FloatingBrowserWindow : public Gtk::Window {
 public:
     FloatingBrowserWindow(const FloatingWindowKind& kind, WebContent& web, NotificationCenter& notifications,
@@ -40,6 +42,9 @@ public:
     StandaloneWebView& page() { return m_page; }
     // Stops the page and lets go of its view now; the window itself may go a moment later.
     void closePage();
+    // The user closes the window: true when it may close now; otherwise its page is asked first
+    // and the window closes once the page lets go.
+    bool mayClose();
 
     NavButton& backButton() { return m_back; }
     NavButton& forwardButton() { return m_forward; }
@@ -83,6 +88,7 @@ private:
     NavButton m_openInMain;
     Gtk::Box m_content{Gtk::Orientation::VERTICAL};
     StandaloneWebView m_page;
+    std::unique_ptr<PageCloseRequest> m_closeRequest; // made at the first close
     ScopedConnections m_connections;
 };
 

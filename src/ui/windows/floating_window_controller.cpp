@@ -77,6 +77,10 @@ bool FloatingWindowController::closeRequested(FloatingBrowserWindow& window)
     auto it = std::find_if(m_windows.begin(), m_windows.end(), [&](const auto& w) { return w.get() == &window; });
     if (it == m_windows.end())
         return false;
+    // Its × button, Ctrl+W and the desktop's close all come here: the page is asked first, and
+    // the window closes again once it lets go.
+    if (!window.mayClose())
+        return true;
     // The page stops and its view goes now, and the toolkit destroys the window as soon as this
     // handler returns (which lets go of the last references to the view). The C++ object goes
     // on the next turn of the loop, outside its own handler.

@@ -27,7 +27,8 @@ struct AppContext;
 // The open floating windows of one kind. Each open makes a new window, transient for the main
 // window (the toolkit offers no always-on-top or all-desktops request; this keeps it above the
 // browser window), placed at the pointer or in the middle of the screen on X11 and where the
-// compositor decides elsewhere. A window the user closes is destroyed at once with its page.
+// compositor decides elsewhere. A window the user closes is destroyed with its page once the
+// page lets go (at once for a page that does not ask).
 // "Open in main window" opens the page as a new tab of the shown space. Main thread only.
 class FloatingWindowController : public sigc::trackable {
 public:
