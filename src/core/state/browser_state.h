@@ -291,6 +291,16 @@ public:
     // that asks for the file again at every start.
     void leaveForDownload(const Uuid& tabId);
     bool isLeavingForDownload(const Uuid& tabId) const { return m_leavingForDownload.contains(tabId); }
+    // The tab's view is loading an address it does not show yet, which the tab may hold
+    // meanwhile. Until loadEnded, browser_state.json keeps the tab with the address `shown`: the
+    // page on screen, or, before the view's first page, the address the view was made for (a
+    // restored tab's). A tab opened for its first address shows no page yet and is left out of
+    // the file, written at once, so that no quit or crash brings it back under an address it
+    // never showed. Later calls change nothing until the load ends.
+    void loadStarted(const Uuid& tabId, const Url& shown);
+    // The tab's view shows the address the tab holds: a page committed, a failure shown, a load
+    // given up on the page shown before. A tab that was left out is written again.
+    void loadEnded(const Uuid& tabId);
     // Closes the tab: keeps it among the 40 most recently closed, removes it from its folder
     // and its space's orders, activates another tab of the current space when it was active,
     // turns split view off when it was shown there, and saves.
@@ -552,6 +562,8 @@ private:
     TabMap m_tabs;
     std::unordered_set<Uuid> m_openedForFirstNavigation;
     std::unordered_set<Uuid> m_leavingForDownload; // never saved; see leaveForDownload
+    // Tabs loading an address they do not show yet: the address saved for each (see loadStarted).
+    StateFile::Substitutes m_savedWhileLoading;
     ErrorMap m_navigationErrors;
     std::unordered_map<Uuid, Url> m_verifiedPages;
     FolderMap m_folders;

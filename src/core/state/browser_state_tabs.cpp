@@ -69,6 +69,30 @@ void BrowserState::leaveForDownload(const Uuid& tabId)
     saveState();
 }
 
+void BrowserState::loadStarted(const Uuid& tabId, const Url& shown)
+{
+    if (!findTab(tabId) || m_savedWhileLoading.contains(tabId))
+        return;
+    if (!m_openedForFirstNavigation.contains(tabId)) {
+        m_savedWhileLoading.emplace(tabId, shown);
+        return;
+    }
+    ChangeScope scope(*this);
+    m_savedWhileLoading.emplace(tabId, std::nullopt);
+    saveState();
+}
+
+void BrowserState::loadEnded(const Uuid& tabId)
+{
+    auto loading = m_savedWhileLoading.find(tabId);
+    if (loading == m_savedWhileLoading.end())
+        return;
+    const bool wasLeftOut = !loading->second;
+    m_savedWhileLoading.erase(loading);
+    if (wasLeftOut)
+        saveState();
+}
+
 void BrowserState::removeTab(const Uuid& tabId)
 {
     const Tab* found = findTab(tabId);
