@@ -552,6 +552,7 @@ void BrowserState::didSetActiveTabId(std::optional<Uuid> previous)
     if (m_isRestoringState || m_activeTabId == previous)
         return;
     const std::optional<Uuid> activated = m_activeTabId;
+    m_previousActiveTabId = previous;
 
     // Follow the tab into its space.
     if (activated) {

@@ -305,6 +305,10 @@ public:
     // and its space's orders, activates another tab of the current space when it was active,
     // turns split view off when it was shown there, and saves.
     void removeTab(const Uuid& tabId);
+    // Closes a tab that is leaving for a download (nothing else) as removeTab does, but it was
+    // never the user's page: it is not kept for reopening, and when it was shown the user is put
+    // back on the tab shown before it, if that is still open in the current space.
+    void closeTabLeftForDownload(const Uuid& tabId);
     // Brings back the most recently closed tab (into its folder when that still exists; into
     // the current space when its own space is gone).
     void reopenClosedTab();
@@ -516,6 +520,9 @@ private:
     void didSetCurrentSpaceId(std::optional<Uuid> previous);
     void runSpaceSwitchSteps(const std::optional<Uuid>& previous);
     void didSetActiveTabId(std::optional<Uuid> previous);
+    // Closing: takes the tab out of its folder, its space and split view, and shows `shownNext`
+    // (when it is open in the current space) or the space's first tab if the tab was shown.
+    void closeTab(const Uuid& tabId, std::optional<Uuid> shownNext);
     void leaveSplitViewUnlessShown(const Uuid& tabId);
 
     // Record helpers: copy out, change, write back.
@@ -570,6 +577,7 @@ private:
     std::vector<Space> m_spaces;
     std::optional<Uuid> m_currentSpaceId;
     std::optional<Uuid> m_activeTabId;
+    std::optional<Uuid> m_previousActiveTabId; // the tab shown before the active one
     SplitViewConfig m_splitViewConfig;
     SplitViewSide m_activeSplitSide = SplitViewSide::left;
     bool m_isFindInPageVisible = false;

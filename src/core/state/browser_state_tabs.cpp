@@ -99,11 +99,25 @@ void BrowserState::removeTab(const Uuid& tabId)
     if (!found)
         return;
     ChangeScope scope(*this);
-    Tab tab = *found;
-
-    m_recentlyClosedTabs.push_back(tab);
+    m_recentlyClosedTabs.push_back(*found);
     while (m_recentlyClosedTabs.size() > maxRecentlyClosedTabs)
         m_recentlyClosedTabs.pop_front();
+    closeTab(tabId, std::nullopt);
+}
+
+void BrowserState::closeTabLeftForDownload(const Uuid& tabId)
+{
+    if (m_leavingForDownload.contains(tabId))
+        closeTab(tabId, m_previousActiveTabId);
+}
+
+void BrowserState::closeTab(const Uuid& tabId, std::optional<Uuid> shownNext)
+{
+    const Tab* found = findTab(tabId);
+    if (!found)
+        return;
+    ChangeScope scope(*this);
+    Tab tab = *found;
 
     if (tab.folderId) {
         if (TabFolder* folder = findFolder(*tab.folderId)) {
@@ -126,12 +140,17 @@ void BrowserState::removeTab(const Uuid& tabId)
         disableSplitView();
 
     if (m_activeTabId == tabId) {
+        const Tab* wanted = shownNext ? findTab(*shownNext) : nullptr;
         std::optional<Uuid> next;
-        std::vector<Tab> candidates = tabsForCurrentSpace();
-        if (candidates.empty())
-            candidates = pinnedTabs();
-        if (!candidates.empty())
-            next = candidates.front().id;
+        if (wanted && wanted->spaceId == m_currentSpaceId) {
+            next = wanted->id;
+        } else {
+            std::vector<Tab> candidates = tabsForCurrentSpace();
+            if (candidates.empty())
+                candidates = pinnedTabs();
+            if (!candidates.empty())
+                next = candidates.front().id;
+        }
         setActiveTabId(next);
     }
     saveState();
