@@ -189,6 +189,19 @@ Gtk::Widget* shownCloseButton(Gtk::Window& window)
     return close;
 }
 
+// Quits by `quit` now, and again every 3 s until the connection returned is dropped: a click or a
+// key that a list or panel closing in that instant took is given again, as a user would.
+sigc::connection quitAndRetry(const std::function<void()>& quit)
+{
+    quit();
+    return Glib::signal_timeout().connect_seconds(
+        [quit] {
+            quit();
+            return true;
+        },
+        3);
+}
+
 // Closing the window ended in a segmentation fault (exit status 139) every time: the
 // application's destructor, run while the application object was being finalised, took the
 // menu's actions out of the half-finalised application. Ctrl+Q and SIGTERM exited cleanly.
@@ -506,6 +519,7 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
         &criticals);
     auto app = makeApplication(home.path());
     bool typed = false;
+    sigc::connection again;
     app->signal_activate().connect(
         [&] {
             Glib::signal_idle().connect_once([&] {
@@ -516,7 +530,9 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
                     // Pointed at already, so that the click comes at once.
                     Gtk::Widget* close = shownCloseButton(*window);
                     ASSERT_TRUE(close && xdoMoveToWidget(*close));
-                    quitNow = [] { g_spawn_command_line_async("xdotool click 1", nullptr); };
+                    quitNow = [&] {
+                        again = quitAndRetry([] { g_spawn_command_line_async("xdotool click 1", nullptr); });
+                    };
                 } else {
                     quitNow = [] { kill(getpid(), SIGTERM); };
                 }
@@ -548,6 +564,7 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
         },
         true);
     ASSERT_EQ(app->run(0, nullptr), 0);
+    again.disconnect();
     ASSERT_TRUE(typed && !quitNow) << "the file was never asked for";
     app.reset();
     g_log_remove_handler("Gtk", logHandler);
@@ -664,12 +681,10 @@ TEST_P(QuitWhileLoadingTest, TheUsersTabKeepsItsPageAndATabThatShowedNothingIsNo
                 } else {
                     quitNow = [] { kill(getpid(), SIGTERM); };
                 }
-                // A crash now would find neither file's address in the saved tabs either. A click or
-                // a key that the field's list, closing, took is given again, as a user would.
+                // A crash now would find neither file's address in the saved tabs either.
                 quitNow = [&, quit = quitNow] {
                     EXPECT_EQ(home.read("data/KoviBrowser/browser_state.json").find(".bin"), std::string::npos);
-                    quit();
-                    again = Glib::signal_timeout().connect_seconds([quit] { quit(); return true; }, 3);
+                    again = quitAndRetry(quit);
                 };
                 ASSERT_TRUE(xdoKey("ctrl+l"));
                 ASSERT_TRUE(runUntilGtk([&] { return dynamic_cast<Gtk::Text*>(window->get_focus()); }));
