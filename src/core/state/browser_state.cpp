@@ -103,7 +103,15 @@ void BrowserState::finishChanges()
     // Files first, so a slot that looks at them sees the operation's result.
     std::vector<std::string> written;
     if (std::exchange(m_stateSavePending, false)) {
-        m_stateFile.write(m_tabs, m_folders, m_spaces, m_currentSpaceId, m_activeTabId, m_leavingForDownload);
+        const StateFile::Substitutes* substitutes = &m_savedWhileLoading;
+        StateFile::Substitutes withLeaving; // made only while a tab leaves for a download
+        if (!m_leavingForDownload.empty()) {
+            withLeaving = m_savedWhileLoading;
+            for (const Uuid& id : m_leavingForDownload)
+                withLeaving.insert_or_assign(id, std::nullopt);
+            substitutes = &withLeaving;
+        }
+        m_stateFile.write(m_tabs, m_folders, m_spaces, m_currentSpaceId, m_activeTabId, *substitutes);
         written.emplace_back(stateFileName);
     }
     if (std::exchange(m_historySavePending, false)) {
@@ -264,6 +272,7 @@ void BrowserState::eraseTab(const Uuid& id)
     m_historyLog.forgetTab(id);
     m_openedForFirstNavigation.erase(id);
     m_leavingForDownload.erase(id);
+    m_savedWhileLoading.erase(id);
     markChanged(Property::tabs);
     m_closedTabs.push_back(id);
     if (m_navigationErrors.erase(id) > 0)
@@ -543,6 +552,7 @@ void BrowserState::didSetActiveTabId(std::optional<Uuid> previous)
     if (m_isRestoringState || m_activeTabId == previous)
         return;
     const std::optional<Uuid> activated = m_activeTabId;
+    m_previousActiveTabId = previous;
 
     // Follow the tab into its space.
     if (activated) {

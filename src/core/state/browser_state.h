@@ -292,6 +292,16 @@ public:
     // that asks for the file again at every start.
     void leaveForDownload(const Uuid& tabId);
     bool isLeavingForDownload(const Uuid& tabId) const { return m_leavingForDownload.contains(tabId); }
+    // The tab's view is loading an address it does not show yet, which the tab may hold
+    // meanwhile. Until loadEnded, browser_state.json keeps the tab with the address `shown`: the
+    // page on screen, or, before the view's first page, the address the view was made for (a
+    // restored tab's). A tab opened for its first address shows no page yet and is left out of
+    // the file, written at once, so that no quit or crash brings it back under an address it
+    // never showed. Later calls change nothing until the load ends.
+    void loadStarted(const Uuid& tabId, const Url& shown);
+    // The tab's view shows the address the tab holds: a page committed, a failure shown, a load
+    // given up on the page shown before. A tab that was left out is written again.
+    void loadEnded(const Uuid& tabId);
     // Closes the tab: keeps it among the 40 most recently closed, removes it from its folder
     // and its space's orders, activates another tab of the current space when it was active,
     // turns split view off when it was shown there, and saves.
@@ -302,6 +312,10 @@ public:
     void closeTab(const Uuid& tabId);
     using TabCloseGuard = std::function<bool(const Uuid& tabId)>;
     void setTabCloseGuard(TabCloseGuard guard) { m_tabCloseGuard = std::move(guard); }
+    // Closes a tab that is leaving for a download (nothing else) as removeTab does, but it was
+    // never the user's page: it is not kept for reopening, and when it was shown the user is put
+    // back on the tab shown before it, if that is still open in the current space.
+    void closeTabLeftForDownload(const Uuid& tabId);
     // Brings back the most recently closed tab (into its folder when that still exists; into
     // the current space when its own space is gone).
     void reopenClosedTab();
@@ -513,6 +527,9 @@ private:
     void didSetCurrentSpaceId(std::optional<Uuid> previous);
     void runSpaceSwitchSteps(const std::optional<Uuid>& previous);
     void didSetActiveTabId(std::optional<Uuid> previous);
+    // Closing: takes the tab out of its folder, its space and split view, and shows `shownNext`
+    // (when it is open in the current space) or the space's first tab if the tab was shown.
+    void closeTab(const Uuid& tabId, std::optional<Uuid> shownNext);
     void leaveSplitViewUnlessShown(const Uuid& tabId);
 
     // Record helpers: copy out, change, write back.
@@ -559,12 +576,15 @@ private:
     TabMap m_tabs;
     std::unordered_set<Uuid> m_openedForFirstNavigation;
     std::unordered_set<Uuid> m_leavingForDownload; // never saved; see leaveForDownload
+    // Tabs loading an address they do not show yet: the address saved for each (see loadStarted).
+    StateFile::Substitutes m_savedWhileLoading;
     ErrorMap m_navigationErrors;
     std::unordered_map<Uuid, Url> m_verifiedPages;
     FolderMap m_folders;
     std::vector<Space> m_spaces;
     std::optional<Uuid> m_currentSpaceId;
     std::optional<Uuid> m_activeTabId;
+    std::optional<Uuid> m_previousActiveTabId; // the tab shown before the active one
     SplitViewConfig m_splitViewConfig;
     SplitViewSide m_activeSplitSide = SplitViewSide::left;
     bool m_isFindInPageVisible = false;

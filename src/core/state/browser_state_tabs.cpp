@@ -69,17 +69,55 @@ void BrowserState::leaveForDownload(const Uuid& tabId)
     saveState();
 }
 
+void BrowserState::loadStarted(const Uuid& tabId, const Url& shown)
+{
+    if (!findTab(tabId) || m_savedWhileLoading.contains(tabId))
+        return;
+    if (!m_openedForFirstNavigation.contains(tabId)) {
+        m_savedWhileLoading.emplace(tabId, shown);
+        return;
+    }
+    ChangeScope scope(*this);
+    m_savedWhileLoading.emplace(tabId, std::nullopt);
+    saveState();
+}
+
+void BrowserState::loadEnded(const Uuid& tabId)
+{
+    auto loading = m_savedWhileLoading.find(tabId);
+    if (loading == m_savedWhileLoading.end())
+        return;
+    const bool wasLeftOut = !loading->second;
+    m_savedWhileLoading.erase(loading);
+    if (wasLeftOut)
+        saveState();
+}
+
 void BrowserState::removeTab(const Uuid& tabId)
 {
     const Tab* found = findTab(tabId);
     if (!found)
         return;
     ChangeScope scope(*this);
-    Tab tab = *found;
-
-    m_recentlyClosedTabs.push_back(tab);
+    m_recentlyClosedTabs.push_back(*found);
     while (m_recentlyClosedTabs.size() > maxRecentlyClosedTabs)
         m_recentlyClosedTabs.pop_front();
+    closeTab(tabId, std::nullopt);
+}
+
+void BrowserState::closeTabLeftForDownload(const Uuid& tabId)
+{
+    if (m_leavingForDownload.contains(tabId))
+        closeTab(tabId, m_previousActiveTabId);
+}
+
+void BrowserState::closeTab(const Uuid& tabId, std::optional<Uuid> shownNext)
+{
+    const Tab* found = findTab(tabId);
+    if (!found)
+        return;
+    ChangeScope scope(*this);
+    Tab tab = *found;
 
     if (tab.folderId) {
         if (TabFolder* folder = findFolder(*tab.folderId)) {
@@ -102,12 +140,17 @@ void BrowserState::removeTab(const Uuid& tabId)
         disableSplitView();
 
     if (m_activeTabId == tabId) {
+        const Tab* wanted = shownNext ? findTab(*shownNext) : nullptr;
         std::optional<Uuid> next;
-        std::vector<Tab> candidates = tabsForCurrentSpace();
-        if (candidates.empty())
-            candidates = pinnedTabs();
-        if (!candidates.empty())
-            next = candidates.front().id;
+        if (wanted && wanted->spaceId == m_currentSpaceId) {
+            next = wanted->id;
+        } else {
+            std::vector<Tab> candidates = tabsForCurrentSpace();
+            if (candidates.empty())
+                candidates = pinnedTabs();
+            if (!candidates.empty())
+                next = candidates.front().id;
+        }
         setActiveTabId(next);
     }
     saveState();

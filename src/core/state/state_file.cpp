@@ -4,6 +4,7 @@
 #include "core/state/sidebar_order.h"
 #include "core/state/storage_folder.h"
 
+#include <algorithm>
 #include <iostream>
 #include <unordered_set>
 #include <utility>
@@ -102,14 +103,19 @@ Json StateFile::storedJson(const Tab& tab)
 
 bool StateFile::write(const TabMap& tabs, const FolderMap& folders, const std::vector<Space>& spaces,
                       const std::optional<Uuid>& currentSpaceId, const std::optional<Uuid>& activeTabId,
-                      const std::unordered_set<Uuid>& leftOut)
+                      const Substitutes& substitutes)
 {
     const char* failure = "Failed to save state: ";
-    auto isLeftOut = [&](const Uuid& id) { return leftOut.contains(id); };
+    auto isLeftOut = [&](const Uuid& id) {
+        auto it = substitutes.find(id);
+        return it != substitutes.end() && !it->second;
+    };
     // Copied only while a tab is left out, which is rare and brief.
     FolderMap keptFolders;
     std::vector<Space> keptSpaces;
-    if (!leftOut.empty()) {
+    const bool filtered =
+        std::any_of(substitutes.begin(), substitutes.end(), [](const auto& entry) { return !entry.second; });
+    if (filtered) {
         keptFolders = folders;
         for (auto& [id, folder] : keptFolders)
             std::erase_if(folder.tabIds, isLeftOut);
@@ -124,16 +130,23 @@ bool StateFile::write(const TabMap& tabs, const FolderMap& folders, const std::v
     }
     try {
         std::vector<std::pair<Uuid, const std::string*>> encoded;
+        std::vector<std::string> substituted; // not cached: the tab is written as it is again soon
         encoded.reserve(tabs.size());
+        substituted.reserve(substitutes.size());
         for (const auto& [id, tab] : tabs) {
-            if (isLeftOut(id))
+            if (auto substitute = substitutes.find(id); substitute != substitutes.end()) {
+                if (!substitute->second)
+                    continue;
+                Tab written = tab;
+                written.url = *substitute->second;
+                encoded.emplace_back(id, &substituted.emplace_back(json::dump(storedJson(written))));
                 continue;
+            }
             auto cached = m_encodedTabs.find(id);
             if (cached == m_encodedTabs.end())
                 cached = m_encodedTabs.emplace(id, json::dump(storedJson(tab))).first;
             encoded.emplace_back(id, &cached->second);
         }
-        const bool filtered = !leftOut.empty();
         PersistedState::assemble(encoded, filtered ? keptFolders : folders, filtered ? keptSpaces : spaces,
                                  currentSpaceId, activeTabId && isLeftOut(*activeTabId) ? std::nullopt : activeTabId,
                                  m_text);

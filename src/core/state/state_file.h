@@ -4,12 +4,12 @@
 #include "core/model/tab.h"
 #include "core/model/tab_folder.h"
 #include "core/state/persisted_state.h"
+#include "core/support/url.h"
 #include "core/support/uuid.h"
 
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace kovi {
@@ -44,14 +44,16 @@ public:
     static Contents repaired(PersistedState stored);
     static Space makeDefaultSpace();
 
+    // Tabs written otherwise than as they are in memory: with this address instead of theirs, or
+    // (nullopt) as if they were closed: no record, named by no order, folder or active id.
+    using Substitutes = std::unordered_map<Uuid, std::optional<Url>>;
+
     // The tab's record changed or is gone: its encoded text is not reused.
     void forgetTab(const Uuid& id) { m_encodedTabs.erase(id); }
-    // Writes the file; false when it failed (the folder tries again later). The tabs in
-    // `leftOut` are written as if they were closed: no record, named by no order, folder or
-    // active id.
+    // Writes the file; false when it failed (the folder tries again later).
     bool write(const TabMap& tabs, const FolderMap& folders, const std::vector<Space>& spaces,
                const std::optional<Uuid>& currentSpaceId, const std::optional<Uuid>& activeTabId,
-               const std::unordered_set<Uuid>& leftOut = {});
+               const Substitutes& substitutes = {});
 
 private:
     // The record as written: a page's address is kept within bounds there, not in the live tab.

@@ -86,10 +86,8 @@ void WebContent::closeTabLeftForDownload(WebKitWebView* view)
     if (!tabId || !m_state.isLeavingForDownload(*tabId))
         return;
     // Not under the engine's signal: closing the tab destroys its view.
-    Glib::signal_idle().connect_once(sigc::track_object([this, id = *tabId] {
-        if (m_state.isLeavingForDownload(id))
-            m_state.removeTab(id);
-    }, *this));
+    Glib::signal_idle().connect_once(
+        sigc::track_object([this, id = *tabId] { m_state.closeTabLeftForDownload(id); }, *this));
 }
 
 } // namespace kovi

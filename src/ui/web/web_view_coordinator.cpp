@@ -49,6 +49,8 @@ WebViewCoordinator::WebViewCoordinator(WebContent& web, Uuid tabId, WebKitWebVie
     , m_view(view)
     , m_token(std::make_shared<WebViewCoordinator*>(this))
 {
+    if (auto tab = web.state().tab(tabId))
+        m_ownAddress = tab->url;
     setupNavigationNotifications();
     setupObservers();
 }
@@ -189,6 +191,20 @@ void WebViewCoordinator::mirrorAddress()
     if (m_failureShown)
         return;
     const char* uri = webkit_web_view_get_uri(m_view);
+    if (auto address = Url::parse(uri ? uri : "")) {
+        if (!webkit_web_view_is_loading(m_view)) {
+            // Nothing loads: the address is the page's own, moved within it or given back when a
+            // load was given up.
+            if (m_pageAddress) {
+                m_pageAddress = address;
+                m_web.state().loadEnded(m_tabId);
+            }
+        } else if (m_pageAddress != address) {
+            // Before the tab takes the address: the page on screen is what a quit saves meanwhile.
+            if (auto shown = m_pageAddress ? m_pageAddress : m_ownAddress)
+                m_web.state().loadStarted(m_tabId, *shown);
+        }
+    }
     std::optional<std::string> stored;
     if (auto tab = m_web.state().tab(m_tabId))
         stored = tab->url.string();
@@ -254,8 +270,11 @@ void WebViewCoordinator::didCommitNavigation()
     m_verifiedPage = NavigationPolicy::verifiedPage(webkit_web_view_get_uri(m_view), secure && certificate,
                                                     static_cast<unsigned>(errors));
     m_web.state().setVerifiedPage(m_tabId, m_verifiedPage);
-    // The page now shown is a visit of the tab, whether or not the tab is the one on screen.
+    const char* committed = webkit_web_view_get_uri(m_view);
+    m_pageAddress = Url::parse(committed ? committed : "");
     mirrorAddress();
+    m_web.state().loadEnded(m_tabId);
+    // The page now shown is a visit of the tab, whether or not the tab is the one on screen.
     m_web.state().recordNavigation(m_tabId);
     m_web.state().endFirstNavigation(m_tabId);
     m_loadingBeforeNavigate.reset();
@@ -267,6 +286,7 @@ void WebViewCoordinator::didFinishNavigation()
     // After a failure the engine still reports the end of the load; the error stays shown.
     if (m_loadFailed)
         return;
+    mirrorAddress(); // the address the page moved to while it loaded is its own
     m_web.state().setNavigationError(m_tabId, std::nullopt);
     m_web.state().updateTabLoading(m_tabId, false, 1.0);
     captureFavicon();
@@ -309,9 +329,13 @@ void WebViewCoordinator::reportFailure(const std::string& message, const char* f
     m_verifiedPage.reset();
     m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_web.state().updateTabLoading(m_tabId, false, 0);
-    // The tab holds the address that failed: the field shows it and "Try Again" loads it.
-    if (auto url = Url::parse(failingUri ? failingUri : ""))
+    // The tab holds the address that failed: the field shows it, "Try Again" loads it and a quit
+    // saves it, also while another load is under way.
+    if (auto url = Url::parse(failingUri ? failingUri : "")) {
         m_web.state().updateTabURL(m_tabId, *url);
+        m_pageAddress = url;
+    }
+    m_web.state().loadEnded(m_tabId);
     m_web.state().setNavigationError(m_tabId, message);
 }
 
@@ -328,6 +352,7 @@ void WebViewCoordinator::webContentProcessDidTerminate()
     m_verifiedPage.reset();
     m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_web.state().updateTabLoading(m_tabId, false, 0);
+    m_web.state().loadEnded(m_tabId);
     m_web.state().setNavigationError(m_tabId, NavigationPolicy::crashMessage);
     forgetFind();
 }

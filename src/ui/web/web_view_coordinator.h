@@ -178,6 +178,11 @@ private:
     std::string m_findText; // the latest text asked for on the page shown
     sigc::connection m_recountTimer;
     double m_progressAtRecount = 0; // the page's loading progress when it was last counted
+    // The address of the page on screen (committed, or moved to within the page), or of the
+    // failure shown; none before the view's first page.
+    std::optional<Url> m_pageAddress;
+    // The tab's address when the view was made: the one it loads first.
+    std::optional<Url> m_ownAddress;
     // The page the view was still loading, none shown yet, when it was sent to another address.
     std::optional<Url> m_loadingBeforeNavigate;
     // The view was sent to an address other than the tab's own.

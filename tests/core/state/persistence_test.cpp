@@ -121,6 +121,45 @@ TEST_F(PersistenceTest, ATabLeftForADownloadIsNeverSavedAndAnyOtherTabIs)
     EXPECT_EQ(state->activeTabId(), sentElsewhere) << "the space's most recent tab is shown";
 }
 
+// A quit while an address typed over a page was still loading saved the tab under that address
+// (a file's came back as a tab that downloaded it and closed, the page gone), and a tab opened
+// for an address and quit before it showed anything came back under that address at every start.
+TEST_F(PersistenceTest, WhileAnotherAddressLoadsATabIsSavedWithThePageItShows)
+{
+    start();
+    Uuid page = open("https://a.example/");
+    state->updateTabTitle(page, "A");
+    state->endFirstNavigation(page); // its page came
+    Uuid opened = open("https://b.example/file.bin");
+    state->loadStarted(opened, url("https://b.example/file.bin"));
+    EXPECT_EQ(dir.read(BrowserState::stateFileName).find(opened.toString()), std::string::npos)
+        << "left out at once";
+
+    state->setActiveTabId(page);
+    state->loadStarted(page, url("https://a.example/"));
+    state->updateTabURL(page, url("https://a.example/file.bin"));
+    state->loadStarted(page, url("https://a.example/file.bin")); // still loading: the page is what is shown
+    state->saveState();
+    restart();
+    EXPECT_FALSE(state->tab(opened));
+    ASSERT_TRUE(state->tab(page));
+    EXPECT_EQ(state->tab(page)->url, url("https://a.example/"));
+    EXPECT_EQ(state->tab(page)->title, "A");
+    EXPECT_EQ(state->activeTabId(), page);
+
+    // Shown, the address a tab holds is the one saved; a tab left out is written again at once.
+    Uuid next = open("https://c.example/");
+    state->loadStarted(next, url("https://c.example/"));
+    state->loadStarted(page, url("https://a.example/"));
+    state->updateTabURL(page, url("https://a.example/deeper"));
+    state->loadEnded(page);
+    forget(stateFile());
+    state->loadEnded(next);
+    restart();
+    EXPECT_TRUE(state->tab(next));
+    EXPECT_EQ(state->tab(page)->url, url("https://a.example/deeper"));
+}
+
 // With a full disk, a read-only data folder or browser_state.json replaced by a folder, the tabs
 // and the history were gone at the next start, and only standard output had said so.
 TEST_F(PersistenceTest, FailedSavesAreReportedOncePerFileUntilTheyWorkAgain)

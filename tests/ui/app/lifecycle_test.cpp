@@ -24,6 +24,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
+#include <gtkmm/text.h>
 #include <gtkmm/windowcontrols.h>
 #include <signal.h>
 #include <unistd.h>
@@ -213,6 +214,19 @@ Gtk::Widget* shownCloseButton(Gtk::Window& window)
         return close != nullptr;
     });
     return close;
+}
+
+// Quits by `quit` now, and again every 3 s until the connection returned is dropped: a click or a
+// key that a list or panel closing in that instant took is given again, as a user would.
+sigc::connection quitAndRetry(const std::function<void()>& quit)
+{
+    quit();
+    return Glib::signal_timeout().connect_seconds(
+        [quit] {
+            quit();
+            return true;
+        },
+        3);
 }
 
 // Closing the window ended in a segmentation fault (exit status 139) every time: the
@@ -532,6 +546,7 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
         &criticals);
     auto app = makeApplication(home.path());
     bool typed = false;
+    sigc::connection again;
     app->signal_activate().connect(
         [&] {
             Glib::signal_idle().connect_once([&] {
@@ -542,7 +557,9 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
                     // Pointed at already, so that the click comes at once.
                     Gtk::Widget* close = shownCloseButton(*window);
                     ASSERT_TRUE(close && xdoMoveToWidget(*close));
-                    quitNow = [] { g_spawn_command_line_async("xdotool click 1", nullptr); };
+                    quitNow = [&] {
+                        again = quitAndRetry([] { g_spawn_command_line_async("xdotool click 1", nullptr); });
+                    };
                 } else {
                     quitNow = [] { kill(getpid(), SIGTERM); };
                 }
@@ -574,6 +591,7 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
         },
         true);
     ASSERT_EQ(app->run(0, nullptr), 0);
+    again.disconnect();
     ASSERT_TRUE(typed && !quitNow) << "the file was never asked for";
     app.reset();
     g_log_remove_handler("Gtk", logHandler);
@@ -616,6 +634,125 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Quits, QuickQuitTest, ::testing::Values("Sigterm", "CloseButton", "SigtermAsItStarts"),
+                         [](const auto& info) { return info.param; });
+
+// A quit while a typed address was still loading saved the tab under that address: a file's
+// address typed over the user's page (Ctrl+L) came back at the next start as a tab that
+// downloaded the file and closed, the page gone; a tab opened for a file (Ctrl+T) and left at
+// once (Ctrl+1) came back at every start under the file's address, never loaded. Both here, by
+// real keys, with a real quit (Ctrl+Q, SIGTERM, the window's close button) the moment the server
+// is asked for the typed file, before it answers; then the program started again.
+class QuitWhileLoadingTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(QuitWhileLoadingTest, TheUsersTabKeepsItsPageAndATabThatShowedNothingIsNotSaved)
+{
+    const std::string how = GetParam();
+    TempDir home;
+    LoopbackServer server;
+    server.on("/page", LoopbackServer::Reply{200, "<title>Page</title>Page", "text/html"});
+    // Until the quit the files' server does not answer; at the next start it would at once.
+    bool answering = false;
+    std::function<void()> quitNow;
+    for (const std::string name : {"opened.bin", "typed.bin"}) {
+        server.on("/" + name, [&, name](const LoopbackServer::Request&) {
+            if (name == "typed.bin")
+                if (auto quit = std::exchange(quitNow, nullptr))
+                    quit();
+            LoopbackServer::Reply reply{200, std::string(4096, 'f'), "application/octet-stream",
+                                        {{"Content-Disposition", "attachment; filename=" + name}}};
+            reply.neverAnswer = !answering;
+            return reply;
+        });
+    }
+    auto asked = [&](const std::string& path) {
+        return std::count_if(server.requests().begin(), server.requests().end(),
+                             [&](const auto& request) { return request.path == path; });
+    };
+    const std::set<std::string> pageOnly{server.url("/page")};
+    // Only the horizontal layout's window has a close button of its own.
+    prepareProfile(home.path(), how == "CloseButton", {server.url("/page")});
+
+    auto app = makeApplication(home.path());
+    bool typed = false;
+    sigc::connection again;
+    app->signal_activate().connect(
+        [&] {
+            Glib::signal_idle().connect_once([&] {
+                MainWindow* window = app->mainWindow();
+                ASSERT_TRUE(window && waitForWindow(*window) && xdoFocusWindow(*window));
+                BrowserState& state = app->context().state;
+                const Uuid page = state.activeTabId().value();
+                ASSERT_TRUE(runUntilGtk([&] { return state.tab(page)->loadingProgress == 1.0; }, 30))
+                    << "the page was not shown";
+                auto typedInto = [&](const std::string& text) {
+                    return runUntilGtk([&] {
+                        auto* field = dynamic_cast<Gtk::Text*>(window->get_focus());
+                        return field && std::string(field->get_text()) == text;
+                    });
+                };
+
+                ASSERT_TRUE(xdoKey("ctrl+t"));
+                ASSERT_TRUE(typedInto(""));
+                ASSERT_TRUE(xdoType(server.url("/opened.bin")));
+                ASSERT_TRUE(typedInto(server.url("/opened.bin")));
+                ASSERT_TRUE(xdoKey("Return ctrl+1"));
+                ASSERT_TRUE(runUntilGtk([&] { return state.tabs().size() == 2 && state.activeTabId() == page; }));
+
+                if (how == "CloseButton") {
+                    // Pointed at already, so that the click comes at once.
+                    Gtk::Widget* close = shownCloseButton(*window);
+                    ASSERT_TRUE(close && xdoMoveToWidget(*close));
+                    quitNow = [] { g_spawn_command_line_async("xdotool click 1", nullptr); };
+                } else if (how == "CtrlQ") {
+                    quitNow = [] { g_spawn_command_line_async("xdotool key --clearmodifiers ctrl+q", nullptr); };
+                } else {
+                    quitNow = [] { kill(getpid(), SIGTERM); };
+                }
+                // A crash now would find neither file's address in the saved tabs either.
+                quitNow = [&, quit = quitNow] {
+                    EXPECT_EQ(home.read("data/KoviBrowser/browser_state.json").find(".bin"), std::string::npos);
+                    again = quitAndRetry(quit);
+                };
+                ASSERT_TRUE(xdoKey("ctrl+l"));
+                ASSERT_TRUE(runUntilGtk([&] { return dynamic_cast<Gtk::Text*>(window->get_focus()); }));
+                ASSERT_TRUE(xdoType(server.url("/typed.bin")));
+                ASSERT_TRUE(typedInto(server.url("/typed.bin")));
+                ASSERT_TRUE(xdoKey("Return"));
+                typed = true;
+            });
+        },
+        true);
+    // Without the quit the run would go on: the deadline ends it as a failure.
+    bool timedOut = false;
+    sigc::connection deadline = Glib::signal_timeout().connect_seconds(
+        [&] {
+            timedOut = true;
+            app->quit();
+            return false;
+        },
+        60);
+    ASSERT_EQ(app->run(0, nullptr), 0);
+    deadline.disconnect();
+    again.disconnect();
+    ASSERT_FALSE(timedOut) << "no quit";
+    ASSERT_TRUE(typed && !quitNow) << "the file was never asked for";
+    app.reset();
+    EXPECT_EQ(savedTabs(home.path()), pageOnly);
+
+    // The next start shows the page in the user's tab and asks for neither file.
+    answering = true;
+    {
+        Process kovi(home.path());
+        EXPECT_TRUE(runUntilGtk([&] { return asked("/page") == 2; }, 30)) << home.read("stderr.log");
+        kill(kovi.pid(), SIGTERM);
+        ASSERT_EQ(kovi.wait(30), 0) << home.read("stderr.log");
+    }
+    EXPECT_EQ(savedTabs(home.path()), pageOnly);
+    EXPECT_EQ(asked("/typed.bin"), 1);
+    EXPECT_LE(asked("/opened.bin"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, QuitWhileLoadingTest, ::testing::Values("CtrlQ", "Sigterm", "CloseButton"),
                          [](const auto& info) { return info.param; });
 
 // Ctrl+Q did nothing while one of Kovi's alerts was up, in the file choosers of the library's

@@ -493,7 +493,8 @@ protected:
 
 // Regression: a download typed into the address field of a tab that had shown no page yet (one
 // restored at start-up and still loading) closed that tab, as if it had been opened only for
-// the download; the first tab was shown instead.
+// the download; the first tab was shown instead. A tab that did close itself for a download
+// was reopened by Ctrl+Shift+T.
 TEST_F(DownloadsInTheWindowTest, ADownloadTypedIntoARestoredTabStillLoadingKeepsTheTab)
 {
     const std::vector<Uuid> before = tabIds();
@@ -510,8 +511,15 @@ TEST_F(DownloadsInTheWindowTest, ADownloadTypedIntoARestoredTabStillLoadingKeeps
     EXPECT_EQ(state().tab(held)->url.string(), server.url("/held"));
     EXPECT_TRUE(runUntilGtk([&] { return requestsFor("/held") == 2; })) << "the tab loads its page again";
 
-    // A tab opened for a download closes as the download starts, its body still to come, and
-    // the first tab is shown.
+    // A tab opened for a download closes as the download starts, its body still to come. It was
+    // never the user's: the user is back on the tab they were on (the space's first tab was
+    // shown), and Ctrl+Shift+T brings back the tab they closed (it downloaded the file again).
+    ASSERT_TRUE(xdoKey("Escape")); // the downloads panel, open since the download started
+    ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }));
+    ASSERT_TRUE(xdoKey("ctrl+w"));
+    ASSERT_TRUE(runUntilGtk([&] { return !state().tab(held); }));
+    ASSERT_TRUE(xdoKey("ctrl+2"));
+    ASSERT_TRUE(runUntilGtk([&] { return state().activeTabId() == before[1]; }));
     std::size_t mostTabs = 0;
     ScopedConnections counting;
     counting.add(state().tabsChanged.connect([&] { mostTabs = std::max(mostTabs, state().tabs().size()); }));
@@ -520,12 +528,18 @@ TEST_F(DownloadsInTheWindowTest, ADownloadTypedIntoARestoredTabStillLoadingKeeps
     ASSERT_TRUE(runUntilGtk([&] { return bar.isPresented() && bar.contains(h->window().get_focus()); }));
     ASSERT_TRUE(xdoType(server.url("/trickling.bin")));
     ASSERT_TRUE(xdoKey("Return"));
-    ASSERT_TRUE(runUntilGtk([&] { return mostTabs == 4 && state().tabs().size() == 3; }, 30))
+    ASSERT_TRUE(runUntilGtk([&] { return mostTabs == 3 && state().tabs().size() == 2; }, 30))
         << "the download's tab opens and closes";
     EXPECT_EQ(h->ctx().state.downloads().front().status, DownloadStatus::downloading) << "the body was all there";
+    EXPECT_EQ(state().activeTabId(), before[1]);
     ASSERT_NO_FATAL_FAILURE(expectSaved(2));
+    ASSERT_TRUE(xdoKey("Escape"));
+    ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }));
+    ASSERT_TRUE(xdoKey("ctrl+shift+t"));
+    EXPECT_TRUE(runUntilGtk([&] { return state().tabs().size() == 3; }, 10));
     EXPECT_EQ(tabIds(), before);
-    EXPECT_EQ(state().activeTabId(), before.front());
+    EXPECT_EQ(state().activeTabId(), held);
+    EXPECT_EQ(requestsFor("/trickling.bin"), 1u);
 }
 
 // Regression: the downloads panel opened by itself beside a page of download links, and the
