@@ -529,7 +529,7 @@ private:
     void didSetActiveTabId(std::optional<Uuid> previous);
     // Closing: takes the tab out of its folder, its space and split view, and shows `shownNext`
     // (when it is open in the current space) or the space's first tab if the tab was shown.
-    void closeTab(const Uuid& tabId, std::optional<Uuid> shownNext);
+    void takeOutTab(const Uuid& tabId, std::optional<Uuid> shownNext);
     void leaveSplitViewUnlessShown(const Uuid& tabId);
 
     // Record helpers: copy out, change, write back.

@@ -102,16 +102,16 @@ void BrowserState::removeTab(const Uuid& tabId)
     m_recentlyClosedTabs.push_back(*found);
     while (m_recentlyClosedTabs.size() > maxRecentlyClosedTabs)
         m_recentlyClosedTabs.pop_front();
-    closeTab(tabId, std::nullopt);
+    takeOutTab(tabId, std::nullopt);
 }
 
 void BrowserState::closeTabLeftForDownload(const Uuid& tabId)
 {
     if (m_leavingForDownload.contains(tabId))
-        closeTab(tabId, m_previousActiveTabId);
+        takeOutTab(tabId, m_previousActiveTabId);
 }
 
-void BrowserState::closeTab(const Uuid& tabId, std::optional<Uuid> shownNext)
+void BrowserState::takeOutTab(const Uuid& tabId, std::optional<Uuid> shownNext)
 {
     const Tab* found = findTab(tabId);
     if (!found)

@@ -121,6 +121,27 @@ Glib::RefPtr<KoviApplication> makeApplication(const std::string& home)
     return KoviApplication::create(std::move(options));
 }
 
+// Runs the application until it quits. A run that goes on `seconds` later, where the test waits
+// for a quit, is ended and reported as such.
+struct Ran {
+    int status = 0;
+    bool timedOut = false;
+};
+Ran runWithDeadline(KoviApplication& app, unsigned seconds)
+{
+    Ran ran;
+    sigc::connection deadline = Glib::signal_timeout().connect_seconds(
+        [&] {
+            ran.timedOut = true;
+            app.quit();
+            return false;
+        },
+        seconds);
+    ran.status = app.run(0, nullptr);
+    deadline.disconnect();
+    return ran;
+}
+
 // The toolkit's warnings of these levels in these domains while it lives (by default its object
 // warnings: a cast of a freed object, a handler id it no longer has).
 struct ToolkitWarnings {
@@ -722,19 +743,10 @@ TEST_P(QuitWhileLoadingTest, TheUsersTabKeepsItsPageAndATabThatShowedNothingIsNo
             });
         },
         true);
-    // Without the quit the run would go on: the deadline ends it as a failure.
-    bool timedOut = false;
-    sigc::connection deadline = Glib::signal_timeout().connect_seconds(
-        [&] {
-            timedOut = true;
-            app->quit();
-            return false;
-        },
-        60);
-    ASSERT_EQ(app->run(0, nullptr), 0);
-    deadline.disconnect();
+    const Ran ran = runWithDeadline(*app, 60);
     again.disconnect();
-    ASSERT_FALSE(timedOut) << "no quit";
+    ASSERT_EQ(ran.status, 0);
+    ASSERT_FALSE(ran.timedOut) << "no quit";
     ASSERT_TRUE(typed && !quitNow) << "the file was never asked for";
     app.reset();
     EXPECT_EQ(savedTabs(home.path()), pageOnly);
@@ -844,17 +856,7 @@ TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
             });
         },
         true);
-    // Unanswered, the run would go on: the deadline ends it as a failure.
-    bool timedOut = false;
-    sigc::connection deadline = Glib::signal_timeout().connect_seconds(
-        [&] {
-            timedOut = true;
-            app->quit();
-            return false;
-        },
-        30);
-    const int status = app->run(0, nullptr);
-    deadline.disconnect();
+    const Ran ran = runWithDeadline(*app, 30);
     // The engine keeps a page's unanswered file dialog up past the run, where the process would
     // have ended: out of the way of the next test's clicks.
     auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
@@ -862,9 +864,9 @@ TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
         auto window = GObjectPtr<GtkWidget>::adopt(static_cast<GtkWidget*>(g_list_model_get_item(windows.get(), i)));
         gtk_widget_set_visible(window.get(), false);
     }
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(ran.status, 0);
     ASSERT_TRUE(pressed);
-    EXPECT_FALSE(timedOut) << "Ctrl+Q did not quit";
+    EXPECT_FALSE(ran.timedOut) << "Ctrl+Q did not quit";
     app.reset();
     EXPECT_EQ(savedTabs(home.path()), std::set<std::string>(tabs.begin(), tabs.end()));
     EXPECT_TRUE(warnings.seen.empty()) << warnings.seen.front();
