@@ -5,6 +5,7 @@
 #include "core/model/record_limits.h"
 #include "core/web/favicon_candidates.h"
 #include "support/kovi_process.h"
+#include "support/large_images.h"
 #include "support/loopback_server.h"
 #include "support/private_desktop.h"
 #include "ui/commandbar/command_bar_view.h"
@@ -18,7 +19,6 @@
 #include "ui/web/web_content.h"
 
 #include <adwaita.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
@@ -169,14 +169,24 @@ struct ToolkitWarnings {
     std::vector<std::pair<const char*, guint>> handlers;
 };
 
-// A window of this type on screen; nullptr when none is.
-GtkWindow* shownWindowOf(GType type)
+// The process's windows now.
+std::vector<GtkWindow*> toplevels()
 {
+    std::vector<GtkWindow*> found;
     auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
     for (guint i = 0, n = g_list_model_get_n_items(windows.get()); i < n; ++i) {
         auto window = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows.get(), i)));
-        if (G_TYPE_CHECK_INSTANCE_TYPE(window.get(), type) && gtk_widget_get_mapped(GTK_WIDGET(window.get())))
-            return window.get();
+        found.push_back(window.get()); // the toolkit's list holds it
+    }
+    return found;
+}
+
+// A window of this type on screen; nullptr when none is.
+GtkWindow* shownWindowOf(GType type)
+{
+    for (GtkWindow* window : toplevels()) {
+        if (G_TYPE_CHECK_INSTANCE_TYPE(window, type) && gtk_widget_get_mapped(GTK_WIDGET(window)))
+            return window;
     }
     return nullptr;
 }
@@ -185,10 +195,8 @@ GtkWindow* shownWindowOf(GType type)
 template <class T>
 T* shownOwnWindow()
 {
-    auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
-    for (guint i = 0, n = g_list_model_get_n_items(windows.get()); i < n; ++i) {
-        auto window = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows.get(), i)));
-        if (auto* own = dynamic_cast<T*>(Glib::wrap(window.get())); own && own->get_mapped())
+    for (GtkWindow* window : toplevels()) {
+        if (auto* own = dynamic_cast<T*>(Glib::wrap(window)); own && own->get_mapped())
             return own;
     }
     return nullptr;
@@ -235,6 +243,22 @@ Gtk::Widget* shownCloseButton(Gtk::Window& window)
         return close != nullptr;
     });
     return close;
+}
+
+// The real quit a test is about, made ready now and given later: a click on the window's close
+// button (the pointer is put on it now, so that the click comes at once), Ctrl+Q or SIGTERM.
+// Empty when the window shows no close button.
+std::function<void()> readyQuit(const std::string& how, Gtk::Window& window)
+{
+    if (how == "CloseButton") {
+        Gtk::Widget* close = shownCloseButton(window);
+        if (!close || !xdoMoveToWidget(*close))
+            return {};
+        return [] { g_spawn_command_line_async("xdotool click 1", nullptr); };
+    }
+    if (how == "CtrlQ")
+        return [] { g_spawn_command_line_async("xdotool key --clearmodifiers ctrl+q", nullptr); };
+    return [] { kill(getpid(), SIGTERM); };
 }
 
 // Quits by `quit` now, and again every 3 s until the connection returned is dropped: a click or a
@@ -574,16 +598,12 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
                 MainWindow* window = app->mainWindow();
                 ASSERT_TRUE(window && waitForWindow(*window) && xdoFocusWindow(*window));
                 ASSERT_TRUE(runUntilGtk([&] { return asked("/page") == 1; }, 30)) << "the tab's page";
-                if (byCloseButton) {
-                    // Pointed at already, so that the click comes at once.
-                    Gtk::Widget* close = shownCloseButton(*window);
-                    ASSERT_TRUE(close && xdoMoveToWidget(*close));
-                    quitNow = [&] {
-                        again = quitAndRetry([] { g_spawn_command_line_async("xdotool click 1", nullptr); });
-                    };
-                } else {
-                    quitNow = [] { kill(getpid(), SIGTERM); };
-                }
+                const auto quit = readyQuit(byCloseButton ? "CloseButton" : "Sigterm", *window);
+                ASSERT_TRUE(quit) << "no close button";
+                if (byCloseButton)
+                    quitNow = [&, quit] { again = quitAndRetry(quit); };
+                else
+                    quitNow = quit;
                 if (asItStarts) {
                     // Also as a crash would find it: the file on disk has no tab for the download.
                     quitNow = [&] {
@@ -719,18 +739,10 @@ TEST_P(QuitWhileLoadingTest, TheUsersTabKeepsItsPageAndATabThatShowedNothingIsNo
                 ASSERT_TRUE(xdoKey("Return ctrl+1"));
                 ASSERT_TRUE(runUntilGtk([&] { return state.tabs().size() == 2 && state.activeTabId() == page; }));
 
-                if (how == "CloseButton") {
-                    // Pointed at already, so that the click comes at once.
-                    Gtk::Widget* close = shownCloseButton(*window);
-                    ASSERT_TRUE(close && xdoMoveToWidget(*close));
-                    quitNow = [] { g_spawn_command_line_async("xdotool click 1", nullptr); };
-                } else if (how == "CtrlQ") {
-                    quitNow = [] { g_spawn_command_line_async("xdotool key --clearmodifiers ctrl+q", nullptr); };
-                } else {
-                    quitNow = [] { kill(getpid(), SIGTERM); };
-                }
+                const auto quit = readyQuit(how, *window);
+                ASSERT_TRUE(quit) << "no close button";
                 // A crash now would find neither file's address in the saved tabs either.
-                quitNow = [&, quit = quitNow] {
+                quitNow = [&, quit] {
                     EXPECT_EQ(home.read("data/KoviBrowser/browser_state.json").find(".bin"), std::string::npos);
                     again = quitAndRetry(quit);
                 };
@@ -859,11 +871,8 @@ TEST_P(QuitFromEveryWindowTest, CtrlQQuits)
     const Ran ran = runWithDeadline(*app, 30);
     // The engine keeps a page's unanswered file dialog up past the run, where the process would
     // have ended: out of the way of the next test's clicks.
-    auto windows = GObjectPtr<GListModel>::ref(gtk_window_get_toplevels());
-    for (guint i = 0, n = g_list_model_get_n_items(windows.get()); i < n; ++i) {
-        auto window = GObjectPtr<GtkWidget>::adopt(static_cast<GtkWidget*>(g_list_model_get_item(windows.get(), i)));
-        gtk_widget_set_visible(window.get(), false);
-    }
+    for (GtkWindow* window : toplevels())
+        gtk_widget_set_visible(GTK_WIDGET(window), false);
     ASSERT_EQ(ran.status, 0);
     ASSERT_TRUE(pressed);
     EXPECT_FALSE(ran.timedOut) << "Ctrl+Q did not quit";
@@ -912,27 +921,6 @@ TEST(Restart, AFileSetAsideAtStartIsToldInTheWindowWithItsName)
     EXPECT_EQ(copy.rfind(profile + "history.json.unreadable-", 0), 0u) << copy;
     EXPECT_TRUE(fileExists(copy)) << copy;
     EXPECT_EQ(body.find("browser_state.json"), std::string::npos) << "only what was set aside is told";
-}
-
-// A PNG of width × height pixels of noise: a file as large as its picture, which no compression
-// makes smaller.
-std::string noisePng(int width, int height)
-{
-    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
-    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
-    std::mt19937 random(7);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width * 3; ++x)
-            pixels[y * stride + x] = static_cast<guchar>(random());
-    }
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr))
-        return {};
-    std::string png(buffer, size);
-    g_free(buffer);
-    return png;
 }
 
 // A page could make the program lose the whole history: every visit stored its own copy of the

@@ -3,11 +3,10 @@
 
 #include "core/model/record_limits.h"
 #include "core/settings/appearance_manager.h"
-#include "core/support/gobject_ptr.h"
+#include "support/large_images.h"
 #include "ui/design/favicon_decoder.h"
 #include "ui/library/history_panel.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdkmm/clipboard.h>
 #include <gtkmm/adjustment.h>
 
@@ -16,14 +15,8 @@ namespace {
 
 Bytes png(int width, int height)
 {
-    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height));
-    gdk_pixbuf_fill(pixbuf.get(), 0x3366ccff);
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr);
-    Bytes out(buffer, buffer + size);
-    g_free(buffer);
-    return out;
+    const std::string encoded = pngBytes(width, height);
+    return Bytes(encoded.begin(), encoded.end());
 }
 
 class HistoryPanelTest : public LibraryAppTest {

@@ -2,21 +2,13 @@
 
 #include "support/large_images.h"
 
-#include <gdkmm/pixbuf.h>
-
 namespace kovi::test {
 namespace {
 
-Bytes pngBytes(int size, guint32 rgba)
+Bytes squarePng(int size, guint32 rgba)
 {
-    auto pixbuf = Gdk::Pixbuf::create(Gdk::Colorspace::RGB, true, 8, size, size);
-    pixbuf->fill(rgba);
-    gchar* buffer = nullptr;
-    gsize length = 0;
-    pixbuf->save_to_buffer(buffer, length, "png");
-    Bytes bytes(reinterpret_cast<std::uint8_t*>(buffer), reinterpret_cast<std::uint8_t*>(buffer) + length);
-    g_free(buffer);
-    return bytes;
+    const std::string encoded = pngBytes(size, size, rgba);
+    return Bytes(encoded.begin(), encoded.end());
 }
 
 class SidebarFaviconTest : public SidebarWindowTest {};
@@ -24,12 +16,12 @@ class SidebarFaviconTest : public SidebarWindowTest {};
 TEST_F(SidebarFaviconTest, IconsDecodeOnceAndBrokenBytesShowTheGlobe)
 {
     FaviconCache cache;
-    const Bytes red = pngBytes(16, 0xff0000ff);
+    const Bytes red = squarePng(16, 0xff0000ff);
     auto first = cache.texture(red);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->get_width(), 16);
     EXPECT_EQ(cache.texture(Bytes(red)), first) << "the same bytes decode once";
-    EXPECT_NE(cache.texture(pngBytes(16, 0x00ff00ff)), first);
+    EXPECT_NE(cache.texture(squarePng(16, 0x00ff00ff)), first);
     EXPECT_FALSE(cache.texture(Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
     EXPECT_FALSE(cache.texture(Bytes{}));
     EXPECT_FALSE(cache.texture(std::nullopt));

@@ -2,11 +2,13 @@
 
 #include "core/support/gobject_ptr.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <random>
 #include <vector>
 
 namespace kovi::test {
@@ -43,6 +45,17 @@ void putChunk(std::string& out, const char* type, const std::string& data)
     std::string typed = std::string(type, 4) + data;
     out += typed;
     putBigEndian(out, crc32(typed));
+}
+
+std::string encodedPng(GdkPixbuf* pixbuf)
+{
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    if (!gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr))
+        return {};
+    std::string png(buffer, size);
+    g_free(buffer);
+    return png;
 }
 
 } // namespace
@@ -82,6 +95,26 @@ std::string largeBlankPng(int width, int height)
     putChunk(png, "IDAT", compressed);
     putChunk(png, "IEND", "");
     return png;
+}
+
+std::string pngBytes(int width, int height, unsigned rgba)
+{
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height));
+    gdk_pixbuf_fill(pixbuf.get(), rgba);
+    return encodedPng(pixbuf.get());
+}
+
+std::string noisePng(int width, int height)
+{
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width * 3; ++x)
+            pixels[y * stride + x] = static_cast<guchar>(random());
+    }
+    return encodedPng(pixbuf.get());
 }
 
 std::size_t peakResidentBytes()

@@ -1,11 +1,9 @@
 #include "web_test_fixture.h"
 
 #include "core/support/files.h"
-#include "core/support/gobject_ptr.h"
 #include "support/web_script.h"
 #include "ui/web/web_view_container.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <webkit/webkit.h>
 
 namespace kovi::test {
@@ -126,18 +124,6 @@ LoopbackServer::Reply html(const std::string& text)
     reply.body = text;
     reply.contentType = "text/html; charset=utf-8";
     return reply;
-}
-
-std::string pngBytes(int width, int height, unsigned rgba)
-{
-    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height));
-    gdk_pixbuf_fill(pixbuf.get(), rgba);
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr);
-    std::string out(buffer, size);
-    g_free(buffer);
-    return out;
 }
 
 } // namespace kovi::test

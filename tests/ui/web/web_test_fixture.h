@@ -8,6 +8,7 @@
 #include "core/support/notification_center.h"
 #include "core/web/page_extension_store.h"
 #include "support/gtk_test_support.h"
+#include "support/large_images.h"
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
 #include "support/temp_dir.h"
@@ -75,7 +76,5 @@ protected:
 // An HTML page with a title and a body.
 std::string page(const std::string& title, const std::string& body = "", const std::string& head = "");
 LoopbackServer::Reply html(const std::string& text);
-// A small PNG of the given size and colour.
-std::string pngBytes(int width, int height, unsigned rgba = 0x3366ccff);
 
 } // namespace kovi::test
