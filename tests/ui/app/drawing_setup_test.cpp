@@ -1,6 +1,6 @@
 // The renderer chosen for the display before the first window is realized. GTK reads the choice
-// once per process, so the test that looks at a window's renderer must realize the process's
-// first window (CTest runs each test in a process of its own).
+// once per process, as it makes its first renderer, so the test that looks at a window's renderer
+// runs its check in a process of its own, whatever this one has drawn before.
 #include "app_fixture.h"
 
 #include "ui/app/drawing_setup.h"
@@ -43,6 +43,26 @@ TEST(DrawingSetup, SoftwareRasterisersAreToldApartFromGpus)
 
 TEST(DrawingSetup, WindowsAreDrawnWithCairoWhereGlIsSoftware)
 {
+    constexpr const char* inOwnProcess = "KOVI_RENDERER_CHECK";
+    if (!g_getenv(inOwnProcess)) {
+        // This program again, for this test alone.
+        const std::string filter = "--gtest_filter=DrawingSetup.WindowsAreDrawnWithCairoWhereGlIsSoftware";
+        char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()), nullptr};
+        char** env = g_environ_unsetenv(g_environ_setenv(g_get_environ(), inOwnProcess, "1", TRUE), "GSK_RENDERER");
+        char* output = nullptr;
+        int status = -1;
+        GError* error = nullptr;
+        const bool ran = g_spawn_sync(nullptr, argv, env, G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr, &output,
+                                      nullptr, &status, &error);
+        g_strfreev(env);
+        const std::string printed = output ? output : error ? error->message : "";
+        g_free(output);
+        g_clear_error(&error);
+        ASSERT_TRUE(ran) << printed;
+        EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << printed;
+        EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << printed;
+        return;
+    }
     // The test display is Xvfb: its GL, when there is one, is Mesa's software rasteriser.
     SavedRendererVariable saved;
     g_unsetenv("GSK_RENDERER");
