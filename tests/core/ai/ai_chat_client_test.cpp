@@ -498,8 +498,9 @@ TEST_F(AIChatClientTest, KeysAreSentUnchangedUnlessTheyCannotTravelInAHeader)
             auto reply = turn("hi");
             ASSERT_TRUE(reply) << c.name;
             EXPECT_EQ(reply->aiError, c.error) << c.name;
-            if (!c.sent && c.error != AIError::noApiKey)
+            if (!c.sent && c.error != AIError::noApiKey) {
                 EXPECT_EQ(reply->errorDescription, notValid) << c.name;
+            }
             ASSERT_EQ(server->requests().size(), before + (c.sent ? 1 : 0)) << c.name;
             if (c.sent) {
                 const auto& headers = server->requests().back().headers;

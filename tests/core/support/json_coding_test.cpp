@@ -117,10 +117,11 @@ TEST(JsonCodingTest, ConformanceSuite)
         } catch (const DecodeError&) {
             parsed = false;
         }
-        if (name.rfind("y_", 0) == 0)
+        if (name.rfind("y_", 0) == 0) {
             EXPECT_TRUE(parsed) << name;
-        else if (name.rfind("n_", 0) == 0)
+        } else if (name.rfind("n_", 0) == 0) {
             EXPECT_FALSE(parsed) << name;
+        }
         ++checked;
     }
     EXPECT_GT(checked, 100);
