@@ -110,7 +110,6 @@ MainBrowserView::~MainBrowserView()
     m_connections.clear();
     m_routeIdle.disconnect();
     m_sheetIdle.disconnect();
-    m_downloadsWantKeys.disconnect();
     if (m_libraryAlert) {
         g_signal_handlers_disconnect_by_data(m_libraryAlert, this);
         gtk_window_destroy(GTK_WINDOW(m_libraryAlert));
@@ -239,10 +238,6 @@ void MainBrowserView::hostBrowserLayers()
     for (OverlayLayer* layer : browserLayers())
         layer->setHost(host);
     m_keyLayer = nullptr; // the layout's panels are new
-    // The downloads panel that opened by itself takes the keys once the user goes to it.
-    m_downloadsWantKeys.disconnect();
-    if (OverlayLayer* downloads = layerOf(BrowserState::Panel::downloads))
-        m_downloadsWantKeys = downloads->keysWanted.connect([this] { stackLayers(); });
     stackLayers();
 }
 
@@ -270,8 +265,8 @@ void MainBrowserView::stackLayers()
     auto* host = dynamic_cast<Gtk::Overlay*>(m_layout);
     if (m_screen != Screen::browser || !host)
         return;
-    for (BrowserState::Panel panel : m_ctx.state.openPanels()) {
-        OverlayLayer* layer = layerOf(panel);
+    for (const BrowserState::OpenPanel& open : m_ctx.state.openPanels()) {
+        OverlayLayer* layer = layerOf(open.panel);
         if (layer && layer->isPresented() && layer->get_parent() == host)
             gtk_widget_insert_before(GTK_WIDGET(layer->gobj()), GTK_WIDGET(host->gobj()), nullptr);
     }
@@ -306,14 +301,9 @@ PageArea* MainBrowserView::pageArea() const
 
 OverlayLayer* MainBrowserView::topLayer()
 {
-    if (m_screen != Screen::browser)
-        return nullptr;
-    const auto& open = m_ctx.state.openPanels();
-    for (auto panel = open.rbegin(); panel != open.rend(); ++panel) {
-        if (OverlayLayer* layer = layerOf(*panel); layer && layer->holdsKeys())
-            return layer;
-    }
-    return nullptr;
+    const auto panel = m_screen == Screen::browser ? m_ctx.state.keyPanel() : std::nullopt;
+    OverlayLayer* layer = panel ? layerOf(*panel) : nullptr;
+    return layer && layer->isPresented() ? layer : nullptr;
 }
 
 AuthView* MainBrowserView::authView() const
