@@ -20,7 +20,6 @@
 #include <adwaita.h>
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
-#include <gtkmm/shortcutcontroller.h>
 
 namespace kovi {
 
@@ -349,14 +348,7 @@ void MainBrowserView::updateSheet(std::unique_ptr<Gtk::Window>& sheet, bool want
                 return true; // the flag change takes the window down
             },
             false);
-        // The browser's shortcuts do not reach a sheet; Close Tab's key closes it, as it closes
-        // the panels over the page, and so does Escape that nothing in it took.
-        auto keys = Gtk::ShortcutController::create();
-        keys->add_shortcut(Gtk::Shortcut::create(
-            Gtk::AlternativeTrigger::create(Gtk::KeyvalTrigger::create(GDK_KEY_w, Gdk::ModifierType::CONTROL_MASK),
-                                            Gtk::KeyvalTrigger::create(GDK_KEY_Escape, Gdk::ModifierType{})),
-            Gtk::NamedAction::create("window.close")));
-        window->add_controller(keys);
+        closeOnSheetKeys(*window);
         window->present();
     } else if (!wanted && sheet) {
         sheet->hide();
