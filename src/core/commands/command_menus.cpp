@@ -158,7 +158,7 @@ std::vector<std::string> CommandTable::labels(std::string_view menuTitle) const
 
 std::optional<CommandTable::Panel> CommandTable::openPanel() const
 {
-    return m_services.state.topPanel();
+    return m_services.state.keyPanel();
 }
 
 CommandTable::ShortcutRoute CommandTable::routeShortcut(std::string_view id) const

@@ -66,10 +66,11 @@ public:
     bool run(std::string_view id, const CommandArgument& argument = {});
     bool isEnabled(std::string_view id, const CommandArgument& argument = {}) const;
 
-    // While a modal panel is open the keyboard belongs to the front-most one (the top of
-    // BrowserState::openPanels): a shortcut runs only that panel's own commands, Quit, and those
+    // While a panel covers the browser the keyboard belongs to the front-most covering one
+    // (BrowserState::keyPanel): a shortcut runs only that panel's own commands, Quit, and those
     // that open another panel on top of it or bring an open one back to the top; Close Tab's
     // shortcut closes the panel instead of the tab behind. Nothing opens over the account panel.
+    // A panel beside the page takes no key.
     std::optional<Panel> openPanel() const;
     ShortcutRoute routeShortcut(std::string_view id) const;
     void closePanel(Panel panel);
@@ -92,8 +93,8 @@ private:
     void openCommandBar(bool tabsOnly);
     std::vector<MenuEntry> spaceEntries() const;
     void watchSpaces();
-    // Opens the panel, brings it to the top when it is open beneath another, closes it when it
-    // is on top.
+    // Opens the panel, brings it to the top (covering) when it is open beneath another, closes
+    // it when it is on top.
     void togglePanel(Panel panel);
 
     Services m_services;

@@ -376,9 +376,9 @@ void BrowserState::openDownloadsPanelForDownload()
 {
     if (isDownloadsPanelVisible())
         return;
-    ChangeScope scope(*this); // the panel's flag is told once it says how it opened
+    ChangeScope scope(*this); // told once, beside the page already
     setIsPanelOpen(Panel::downloads, true);
-    m_downloadsPanelOpenedByItself = true;
+    m_openPanels.back().mode = PanelMode::beside;
 }
 void BrowserState::setIsFindInPageVisible(bool visible) { assign(m_isFindInPageVisible, visible, Property::isFindInPageVisible); }
 void BrowserState::setFindInPageQuery(std::string query) { assign(m_findInPageQuery, std::move(query), Property::findInPageQuery); }
@@ -399,24 +399,33 @@ std::optional<BrowserState::Panel> BrowserState::topPanel() const
 {
     if (m_openPanels.empty())
         return std::nullopt;
-    return m_openPanels.back();
+    return m_openPanels.back().panel;
 }
 
-bool BrowserState::isPanelOpen(Panel panel) const
+std::optional<BrowserState::Panel> BrowserState::keyPanel() const
 {
-    return std::find(m_openPanels.begin(), m_openPanels.end(), panel) != m_openPanels.end();
+    for (auto open = m_openPanels.rbegin(); open != m_openPanels.rend(); ++open) {
+        if (open->mode == PanelMode::covering)
+            return open->panel;
+    }
+    return std::nullopt;
+}
+
+std::optional<BrowserState::PanelMode> BrowserState::panelMode(Panel panel) const
+{
+    auto open = std::find_if(m_openPanels.begin(), m_openPanels.end(),
+                             [panel](const OpenPanel& o) { return o.panel == panel; });
+    return open == m_openPanels.end() ? std::nullopt : std::optional<PanelMode>(open->mode);
 }
 
 void BrowserState::setIsPanelOpen(Panel panel, bool open)
 {
-    if (panel == Panel::downloads)
-        m_downloadsPanelOpenedByItself = false;
     if (isPanelOpen(panel) == open)
         return;
     ChangeScope scope(*this);
-    std::erase(m_openPanels, panel);
+    std::erase_if(m_openPanels, [panel](const OpenPanel& o) { return o.panel == panel; });
     if (open)
-        m_openPanels.push_back(panel);
+        m_openPanels.push_back({panel, PanelMode::covering});
     markChanged(flagOf(panel));
     // After the panel's own flag: its layer exists by the time the stack is applied.
     markChanged(Property::openPanels);
@@ -437,11 +446,12 @@ BrowserState::Property BrowserState::flagOf(Panel panel)
 
 void BrowserState::raisePanel(Panel panel)
 {
-    if (!isPanelOpen(panel) || topPanel() == panel)
+    const OpenPanel raised{panel, PanelMode::covering};
+    if (!isPanelOpen(panel) || m_openPanels.back() == raised)
         return;
     ChangeScope scope(*this);
-    std::erase(m_openPanels, panel);
-    m_openPanels.push_back(panel);
+    std::erase_if(m_openPanels, [panel](const OpenPanel& o) { return o.panel == panel; });
+    m_openPanels.push_back(raised);
     markChanged(Property::openPanels);
 }
 

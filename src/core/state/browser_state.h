@@ -62,6 +62,15 @@ public:
     enum class CommandBarMode { all, tabs };
     // The panels that lie over the browser while their flag is on, each on a layer of its own.
     enum class Panel { commandBar, history, downloads, aiChat, aiSettings, account };
+    // How an open panel lies: covering the browser (the top-most covering panel holds the keys),
+    // or beside the page, as the downloads panel that opened by itself does: it takes no key of
+    // the window and no click beside it until the user goes to it.
+    enum class PanelMode { covering, beside };
+    struct OpenPanel {
+        Panel panel;
+        PanelMode mode;
+        bool operator==(const OpenPanel&) const = default;
+    };
 
     using TabMap = std::unordered_map<Uuid, Tab>;
     using FolderMap = std::unordered_map<Uuid, TabFolder>;
@@ -173,11 +182,8 @@ public:
 
     bool isDownloadsPanelVisible() const { return isPanelOpen(Panel::downloads); }
     void setIsDownloadsPanelVisible(bool visible);
-    // Opens the downloads panel as a download starts, unless it is open already. Opened so, it
-    // lets the clicks beside it through to what they were meant for; opening or closing it any
-    // other way ends that.
+    // Opens the downloads panel beside the page as a download starts, unless it is open already.
     void openDownloadsPanelForDownload();
-    bool isDownloadsPanelOpenedByItself() const { return m_downloadsPanelOpenedByItself; }
     sigc::signal<void()> isDownloadsPanelVisibleChanged;
 
     bool isFindInPageVisible() const { return m_isFindInPageVisible; }
@@ -233,13 +239,20 @@ public:
     void setIsCommandBarVisible(bool visible);
     sigc::signal<void()> isCommandBarVisibleChanged;
 
-    // The open panels, bottom to top: a panel opens on top of those already open, and the top
-    // one has the keyboard. Raising an open panel brings it back to the top.
-    const std::vector<Panel>& openPanels() const { return m_openPanels; }
+    // The open panels, bottom to top, each with its mode: a panel opens on top of those already
+    // open. Reported by openPanelsChanged, also when only a mode changed.
+    const std::vector<OpenPanel>& openPanels() const { return m_openPanels; }
+    // The one drawn on top, whatever its mode.
     std::optional<Panel> topPanel() const;
-    bool isPanelOpen(Panel panel) const;
-    // Opens the panel on top, or closes it (setIsCommandBarVisible and the others do).
+    // The one that holds the keyboard: the top-most covering panel. The window's keys act as if
+    // the panels beside the page were not there.
+    std::optional<Panel> keyPanel() const;
+    // nullopt while the panel is closed.
+    std::optional<PanelMode> panelMode(Panel panel) const;
+    bool isPanelOpen(Panel panel) const { return panelMode(panel).has_value(); }
+    // Opens the panel on top, covering, or closes it (setIsCommandBarVisible and the others do).
     void setIsPanelOpen(Panel panel, bool open);
+    // The user goes to an open panel (its key, a press on it): it comes to the top, covering.
     void raisePanel(Panel panel);
     sigc::signal<void()> openPanelsChanged;
 
@@ -600,8 +613,7 @@ private:
     bool m_isSidebarCollapsed = false;
     double m_sidebarWidth = 280.0;
     bool m_isBrowserBezelEnabled = true;
-    std::vector<Panel> m_openPanels;
-    bool m_downloadsPanelOpenedByItself = false;
+    std::vector<OpenPanel> m_openPanels;
 
     SidebarOrder m_sidebarOrder{m_tabs, m_folders};
 

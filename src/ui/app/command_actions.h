@@ -50,11 +50,11 @@ public:
     };
     // The browser window's shortcuts, for the window itself, ahead of the focused widget (a page
     // keeps no shortcut): its `own` keys first, then every command's but Quit's. While a panel
-    // is open, a shortcut that is not the panel's own does nothing and Close Tab's closes the
-    // panel (CommandTable::routeShortcut).
+    // holds the keys, a shortcut that is not the panel's own does nothing and Close Tab's closes
+    // the panel (CommandTable::routeShortcut); a panel beside the page holds none.
     Glib::RefPtr<Gtk::ShortcutController> makeWindowKeyController(std::vector<OwnKey> own = {}) const;
-    // For the window, after the focused widget: Escape that nothing else took closes the open
-    // panel (the command bar and the sheets take their own Escape first).
+    // For the window, after the focused widget: Escape that nothing else took closes the panel
+    // that holds the keys (the command bar and the sheets take their own Escape first).
     Glib::RefPtr<Gtk::EventControllerKey> makePanelEscapeController() const;
 
     // Runs an action by name (without "app."), as its menu item or shortcut would.

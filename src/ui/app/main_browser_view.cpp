@@ -20,7 +20,6 @@
 #include <adwaita.h>
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
-#include <gtkmm/shortcutcontroller.h>
 
 namespace kovi {
 
@@ -110,7 +109,6 @@ MainBrowserView::~MainBrowserView()
     m_connections.clear();
     m_routeIdle.disconnect();
     m_sheetIdle.disconnect();
-    m_downloadsWantKeys.disconnect();
     if (m_libraryAlert) {
         g_signal_handlers_disconnect_by_data(m_libraryAlert, this);
         gtk_window_destroy(GTK_WINDOW(m_libraryAlert));
@@ -239,10 +237,6 @@ void MainBrowserView::hostBrowserLayers()
     for (OverlayLayer* layer : browserLayers())
         layer->setHost(host);
     m_keyLayer = nullptr; // the layout's panels are new
-    // The downloads panel that opened by itself takes the keys once the user goes to it.
-    m_downloadsWantKeys.disconnect();
-    if (OverlayLayer* downloads = layerOf(BrowserState::Panel::downloads))
-        m_downloadsWantKeys = downloads->keysWanted.connect([this] { stackLayers(); });
     stackLayers();
 }
 
@@ -270,8 +264,8 @@ void MainBrowserView::stackLayers()
     auto* host = dynamic_cast<Gtk::Overlay*>(m_layout);
     if (m_screen != Screen::browser || !host)
         return;
-    for (BrowserState::Panel panel : m_ctx.state.openPanels()) {
-        OverlayLayer* layer = layerOf(panel);
+    for (const BrowserState::OpenPanel& open : m_ctx.state.openPanels()) {
+        OverlayLayer* layer = layerOf(open.panel);
         if (layer && layer->isPresented() && layer->get_parent() == host)
             gtk_widget_insert_before(GTK_WIDGET(layer->gobj()), GTK_WIDGET(host->gobj()), nullptr);
     }
@@ -306,14 +300,9 @@ PageArea* MainBrowserView::pageArea() const
 
 OverlayLayer* MainBrowserView::topLayer()
 {
-    if (m_screen != Screen::browser)
-        return nullptr;
-    const auto& open = m_ctx.state.openPanels();
-    for (auto panel = open.rbegin(); panel != open.rend(); ++panel) {
-        if (OverlayLayer* layer = layerOf(*panel); layer && layer->holdsKeys())
-            return layer;
-    }
-    return nullptr;
+    const auto panel = m_screen == Screen::browser ? m_ctx.state.keyPanel() : std::nullopt;
+    OverlayLayer* layer = panel ? layerOf(*panel) : nullptr;
+    return layer && layer->isPresented() ? layer : nullptr;
 }
 
 AuthView* MainBrowserView::authView() const
@@ -359,14 +348,7 @@ void MainBrowserView::updateSheet(std::unique_ptr<Gtk::Window>& sheet, bool want
                 return true; // the flag change takes the window down
             },
             false);
-        // The browser's shortcuts do not reach a sheet; Close Tab's key closes it, as it closes
-        // the panels over the page, and so does Escape that nothing in it took.
-        auto keys = Gtk::ShortcutController::create();
-        keys->add_shortcut(Gtk::Shortcut::create(
-            Gtk::AlternativeTrigger::create(Gtk::KeyvalTrigger::create(GDK_KEY_w, Gdk::ModifierType::CONTROL_MASK),
-                                            Gtk::KeyvalTrigger::create(GDK_KEY_Escape, Gdk::ModifierType{})),
-            Gtk::NamedAction::create("window.close")));
-        window->add_controller(keys);
+        closeOnSheetKeys(*window);
         window->present();
     } else if (!wanted && sheet) {
         sheet->hide();

@@ -59,9 +59,8 @@ public:
     Gtk::Widget* layoutWidget() const { return m_layout; }
     AuthView* authView() const;
     OnboardingView* onboardingView() const;
-    // The layer that has the keyboard: of the panels over the layout (the AI and account panels
-    // and the layout's own), the one on top of BrowserState::openPanels that holds keys (a panel
-    // that opened by itself does not, until the user goes to it); nullptr when none is shown.
+    // The layer that has the keyboard: that of BrowserState::keyPanel among the panels over the
+    // layout (the AI and account panels and the layout's own); nullptr when none is shown.
     OverlayLayer* topLayer();
     OverlayLayer& aiChatLayer() { return m_aiChatLayer; }
     OverlayLayer& aiSettingsLayer() { return m_aiSettingsLayer; }
@@ -101,7 +100,6 @@ private:
     std::function<Gtk::Widget*()> m_makeChromeStart;
     sigc::connection m_routeIdle;
     sigc::connection m_sheetIdle;
-    sigc::connection m_downloadsWantKeys;
 
     Screen m_screen = Screen::none;
     bool m_hasCompletedOnboarding = false;

@@ -16,8 +16,8 @@ class BrowserState;
 class OverlayLayer;
 
 // Keeps the keyboard focus of a window where its keys work and typing is expected: in the top
-// layer (the newest open panel) while one is shown, else on the page or the start page's field
-// (`focusTypingTarget`).
+// layer (that of the panel holding the keys, BrowserState::keyPanel) while one is shown, else on
+// the page or the start page's field (`focusTypingTarget`); a panel beside the page takes none.
 //
 // The toolkit leaves the focus on a widget that went away (a closed tab's page, an item of a
 // closed menu, the old layout after a switch) until its next frame, and then hands it to

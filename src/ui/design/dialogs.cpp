@@ -1,6 +1,8 @@
 #include "ui/design/dialogs.h"
 
 #include <gtk/gtk.h>
+#include <gtkmm/shortcutcontroller.h>
+#include <gtkmm/window.h>
 
 namespace kovi {
 
@@ -77,6 +79,16 @@ void presentOverParent(GtkWindow* dialog)
             g_object_unref(waitingDialog);
         }),
         waiting, &forget, GConnectFlags(0));
+}
+
+void closeOnSheetKeys(Gtk::Window& sheet)
+{
+    auto keys = Gtk::ShortcutController::create();
+    keys->add_shortcut(Gtk::Shortcut::create(
+        Gtk::AlternativeTrigger::create(Gtk::KeyvalTrigger::create(GDK_KEY_w, Gdk::ModifierType::CONTROL_MASK),
+                                        Gtk::KeyvalTrigger::create(GDK_KEY_Escape, Gdk::ModifierType{})),
+        Gtk::NamedAction::create("window.close")));
+    sheet.add_controller(keys);
 }
 
 } // namespace kovi

@@ -2,6 +2,10 @@
 
 typedef struct _GtkWindow GtkWindow;
 
+namespace Gtk {
+class Window;
+}
+
 namespace kovi {
 
 // Takes down a message dialog that has been answered, at once: a response given without a
@@ -14,5 +18,10 @@ void closeAnsweredDialog(GtkWindow* dialog);
 // dialog then waits until the parent is shown. Nothing happens when the dialog is taken down
 // meanwhile (answered, or gone with its parent).
 void presentOverParent(GtkWindow* dialog);
+
+// The browser's shortcuts do not reach a sheet (a modal window over the browser window): Close
+// Tab's key asks the sheet to close, as it closes the panels over the page, and so does Escape
+// that nothing in it took.
+void closeOnSheetKeys(Gtk::Window& sheet);
 
 } // namespace kovi

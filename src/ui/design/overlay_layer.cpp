@@ -114,7 +114,7 @@ OverlayLayer::OverlayLayer(bool withScrim, std::function<void()> onScrimTap, dou
 
 OverlayLayer::~OverlayLayer()
 {
-    m_takeOver.disconnect();
+    m_pressReport.disconnect();
     // The dimmed view may outlive this layer.
     releasePointer();
     forgetFocus();
@@ -259,18 +259,8 @@ void OverlayLayer::removeContent()
 
 void OverlayLayer::present(Gtk::Widget* content)
 {
-    show(content, false);
-}
-
-void OverlayLayer::presentBeside(Gtk::Widget* content)
-{
-    show(content, true);
-}
-
-void OverlayLayer::show(Gtk::Widget* content, bool beside)
-{
     m_clicksBeside.reset();
-    m_takeOver.disconnect();
+    m_pressReport.disconnect();
     removeContent();
     // Presented before the content goes in: shown over a layer still fading out, it maps at once
     // and may take the keys there, and the window's focus keeper then finds the layer on top.
@@ -287,6 +277,21 @@ void OverlayLayer::show(Gtk::Widget* content, bool beside)
         m_bin->setScale(m_startScale + (1 - m_startScale) * m_opacity->value());
         if (m_withScrim) {
             add_overlay(*m_bin);
+            // Seen before the content's own handling, which it does not take from it.
+            auto press = Gtk::GestureClick::create();
+            press->set_button(0);
+            press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+            press->signal_pressed().connect([this](int, double, double) {
+                // Not under the press: the watch of the clicks beside is the window's, in its
+                // dispatch, and the owner may end it.
+                if (m_beside && !m_pressReport.connected())
+                    m_pressReport = Glib::signal_idle().connect([this] {
+                        if (m_presented && m_beside)
+                            pressedBeside.emit();
+                        return false;
+                    });
+            });
+            m_bin->add_controller(press);
         } else {
             set_child(*m_bin);
             set_halign(m_content->get_halign());
@@ -298,35 +303,27 @@ void OverlayLayer::show(Gtk::Widget* content, bool beside)
         gtk_widget_insert_before(GTK_WIDGET(gobj()), host->gobj(), nullptr);
     set_can_target(true);
     set_visible(true);
-    m_beside = beside && m_withScrim;
-    if (m_beside && m_bin) {
-        m_clicksBeside = std::make_unique<ClicksBeside>(*m_bin, [this] { tapScrim(); });
-        // Seen before the content's own handling, which it does not take from it.
-        auto press = Gtk::GestureClick::create();
-        press->set_button(0);
-        press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-        press->signal_pressed().connect([this](int, double, double) {
-            // Not under the press: the watch of the clicks beside is the window's, in its dispatch.
-            if (m_beside && !m_takeOver.connected())
-                m_takeOver = Glib::signal_idle().connect([this] {
-                    takeOver();
-                    return false;
-                });
-        });
-        m_bin->add_controller(press);
-    }
-    setCoversContent(!m_beside);
+    place();
     m_opacity->animateTo(1.0, KoviDesign::Animation::fast);
 }
 
-void OverlayLayer::takeOver()
+void OverlayLayer::setBeside(bool beside)
 {
-    if (!m_presented || !m_beside)
+    beside = beside && m_withScrim;
+    if (beside == m_beside)
         return;
-    m_beside = false;
-    m_clicksBeside.reset();
-    setCoversContent(true);
-    keysWanted.emit();
+    m_beside = beside;
+    if (m_presented)
+        place();
+}
+
+void OverlayLayer::place()
+{
+    if (m_beside && m_bin && !m_clicksBeside)
+        m_clicksBeside = std::make_unique<ClicksBeside>(*m_bin, [this] { tapScrim(); });
+    else if (!m_beside)
+        m_clicksBeside.reset();
+    setCoversContent(!m_beside);
 }
 
 void OverlayLayer::giveKeys()
@@ -395,7 +392,7 @@ void OverlayLayer::dismiss()
     set_can_target(false);
     setCoversContent(false);
     m_clicksBeside.reset();
-    m_takeOver.disconnect();
+    m_pressReport.disconnect();
     m_mapped.disconnect();
     // Typing must not go on into a panel that is fading out.
     if (Gtk::Root* root = get_root(); root && contains(root->get_focus()))

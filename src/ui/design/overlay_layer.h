@@ -28,7 +28,8 @@ namespace kovi {
 //
 // Presenting a layer raises it over the other children of its host; where several layers share a
 // host, their owner restacks them and says which one gets the keyboard (giveKeys). Dismissing one
-// that has the keyboard lets go of it, so the window can hand it to what is below.
+// that has the keyboard lets go of it, so the window can hand it to what is below. Which layer
+// holds the keys is its owner's to say; the layer keeps no record of it.
 class OverlayLayer : public Gtk::Overlay {
 public:
     // The content grows from `startScale` (1: no scaling) as it fades in, and shrinks back out.
@@ -40,16 +41,15 @@ public:
     void setHost(Gtk::Overlay* host);
     // Shows `content` (a managed widget, replacing any earlier one). nullptr shows the scrim only.
     void present(Gtk::Widget* content);
-    // Shows `content` over its scrim with no hold on the pointer or the keys, for a panel that
-    // opened by itself: a click beside the content reaches the view under the scrim, and once it
-    // has, counts as a tap on the scrim too. A press on the content goes to it: from then on the
-    // layer holds both as a presented one does (keysWanted tells its owner).
-    void presentBeside(Gtk::Widget* content);
+    // How the content lies, as its owner says (only a layer with a scrim lies beside): covering
+    // the view under the scrim, which takes the pointer, or beside it, for a panel that opened by
+    // itself: the scrim lets the pointer through, and a click beside the content, once the view
+    // under it has had it, counts as a tap on the scrim too. A press on content shown beside
+    // goes to it and is reported (pressedBeside), for the owner to decide what it lies like next.
+    void setBeside(bool beside);
+    sigc::signal<void()> pressedBeside;
     void dismiss();
     bool isPresented() const { return m_presented; }
-    // Whether the layer takes the keyboard when it is on top: presented, and not beside.
-    bool holdsKeys() const { return m_presented && !m_beside; }
-    sigc::signal<void()> keysWanted;
     // Gives the keyboard to the presented content once it is on screen, unless the content took
     // it while it appeared.
     void giveKeys();
@@ -84,9 +84,8 @@ private:
         const OverlayLayer& m_layer;
     };
 
-    void show(Gtk::Widget* content, bool beside);
-    // The user went to the content shown beside: the layer holds the pointer and keys.
-    void takeOver();
+    // Lets the pointer through beside the content, or covers the view, as m_beside says.
+    void place();
     void removeContent();
     // While a scrim is up, the host overlay's main child (the view it dims) takes no pointer
     // input, but for the window's buttons in it.
@@ -110,7 +109,7 @@ private:
     // watched for.
     bool m_beside = false;
     std::unique_ptr<ClicksBeside> m_clicksBeside;
-    sigc::connection m_takeOver;
+    sigc::connection m_pressReport;
     // While covering: the window's button groups under the scrim, their pictures drawn over it,
     // and the widgets it keeps from the pointer.
     std::vector<GObjectPtr<GtkWidget>> m_windowButtons;

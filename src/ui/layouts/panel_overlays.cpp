@@ -10,42 +10,48 @@ PanelOverlays::PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& hos
       m_historyLayer(true, [this] { m_ctx.state.setIsHistoryPanelVisible(false); }),
       m_downloadsLayer(true, [this] { m_ctx.state.setIsDownloadsPanelVisible(false); })
 {
-    for (OverlayLayer* layer : {&m_commandBarLayer, &m_historyLayer, &m_downloadsLayer})
-        host.add_overlay(*layer);
     BrowserState& state = m_ctx.state;
+    using Panel = BrowserState::Panel;
+    for (auto [layer, panel] : {std::pair{&m_commandBarLayer, Panel::commandBar},
+                                std::pair{&m_historyLayer, Panel::history},
+                                std::pair{&m_downloadsLayer, Panel::downloads}}) {
+        host.add_overlay(*layer);
+        m_connections.add(layer->pressedBeside.connect([&state, panel] { state.raisePanel(panel); }));
+    }
+    // A change of an open panel's mode is told as a change of the open panels alone.
     for (auto* changed : {&state.isCommandBarVisibleChanged, &state.isHistoryPanelVisibleChanged,
-                          &state.isDownloadsPanelVisibleChanged})
+                          &state.isDownloadsPanelVisibleChanged, &state.openPanelsChanged})
         m_connections.add(changed->connect([this] { refreshAll(); }));
     refreshAll(); // the flags belong to the state: a panel may be open already
 }
 
 void PanelOverlays::refreshAll()
 {
-    const BrowserState& state = m_ctx.state;
-    refresh(m_commandBarLayer, state.isCommandBarVisible(), m_slots.commandBar);
-    refresh(m_historyLayer, state.isHistoryPanelVisible(), m_slots.historyPanel);
-    refresh(m_downloadsLayer, state.isDownloadsPanelVisible(), m_slots.downloadsPanel);
+    using Panel = BrowserState::Panel;
+    refresh(m_commandBarLayer, Panel::commandBar, m_slots.commandBar);
+    refresh(m_historyLayer, Panel::history, m_slots.historyPanel);
+    refresh(m_downloadsLayer, Panel::downloads, m_slots.downloadsPanel);
 }
 
-void PanelOverlays::refresh(OverlayLayer& layer, bool visible, const std::function<Gtk::Widget*(AppContext&)>& make)
+void PanelOverlays::refresh(OverlayLayer& layer, BrowserState::Panel panel,
+                            const std::function<Gtk::Widget*(AppContext&)>& make)
 {
-    if (visible == layer.isPresented())
+    const auto mode = m_ctx.state.panelMode(panel);
+    // A closing panel fades out as it lay.
+    if (mode)
+        layer.setBeside(*mode == BrowserState::PanelMode::beside);
+    if (mode.has_value() == layer.isPresented())
         return;
-    if (!visible) {
+    if (!mode) {
         layer.dismiss();
         return;
     }
     Gtk::Widget* content = make ? make(m_ctx) : nullptr;
     // The command bar has no scrim of its own to show; the history and downloads panels keep
     // theirs, so a tap still closes them.
-    if (!content && &layer == &m_commandBarLayer)
+    if (!content && panel == BrowserState::Panel::commandBar)
         return;
-    // The downloads panel that opened by itself as a download started takes no click meant for
-    // the page beside it (the next download link, say).
-    if (&layer == &m_downloadsLayer && m_ctx.state.isDownloadsPanelOpenedByItself())
-        layer.presentBeside(content);
-    else
-        layer.present(content);
+    layer.present(content);
 }
 
 } // namespace kovi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/browser_state.h"
 #include "core/support/scoped_connections.h"
 #include "ui/base/view_slots.h"
 #include "ui/design/overlay_layer.h"
@@ -15,7 +16,8 @@ struct AppContext;
 // The panels over a whole browser layout, back to front: the command bar, then the history and
 // the downloads panels, each over a dimming scrim whose tap closes it. Each panel is built from
 // ViewSlots when its BrowserState flag turns true (commandBar, historyPanel, downloadsPanel)
-// and destroyed once it has faded after the flag turns false.
+// and destroyed once it has faded after the flag turns false. It lies beside the page or covers
+// it as BrowserState::panelMode says; a press on one beside the page is the user's going to it.
 class PanelOverlays {
 public:
     // Lays the panels over `host`, above its child and any overlays it has so far.
@@ -28,7 +30,7 @@ public:
     OverlayLayer& downloadsLayer() { return m_downloadsLayer; }
 
 private:
-    void refresh(OverlayLayer& layer, bool visible, const std::function<Gtk::Widget*(AppContext&)>& make);
+    void refresh(OverlayLayer& layer, BrowserState::Panel panel, const std::function<Gtk::Widget*(AppContext&)>& make);
     void refreshAll();
 
     AppContext& m_ctx;

@@ -1,6 +1,7 @@
 #include "ui/sidebar/space_editor.h"
 
 #include "core/state/browser_state.h"
+#include "ui/design/dialogs.h"
 #include "ui/design/space_palette.h"
 #include "ui/design/styles.h"
 #include "ui/design/symbols.h"
@@ -148,12 +149,14 @@ SpaceEditorWindow::SpaceEditorWindow(BrowserState& state, std::optional<Space> e
     buttons->append(m_save);
     m_content.append(*buttons);
 
+    // Its × and the sheet's keys close it alike, nothing saved.
     signal_close_request().connect(
         [this] {
             dismiss();
             return true;
         },
         false);
+    closeOnSheetKeys(*this);
     refresh();
 }
 

@@ -432,6 +432,54 @@ TEST_F(CommandTableTest, AnOpenPanelTakesTheShortcutsAndCloseTabClosesThePanel)
     EXPECT_FALSE(state.isAccountSettingsVisible());
 }
 
+// The downloads panel that opened by itself beside the page took the window's keys: Ctrl+R, F5,
+// Ctrl+1…9, Ctrl+Tab, Ctrl+F, Alt+Left and the rest did nothing, and Ctrl+W closed the panel
+// instead of the tab, until a click into the page or Escape.
+TEST_F(CommandTableTest, APanelBesideThePageTakesNoKeyUntilTheUserGoesToIt)
+{
+    using Route = CommandTable::ShortcutRoute;
+    using Panel = CommandTable::Panel;
+    open("https://a.example/");
+    state.openDownloadsPanelForDownload();
+    ASSERT_TRUE(state.isDownloadsPanelVisible());
+    EXPECT_EQ(table->openPanel(), std::nullopt);
+    for (const Command& command : table->commands()) {
+        if (!command.shortcuts.empty()) {
+            EXPECT_EQ(table->routeShortcut(command.id), Route::run) << command.id;
+        }
+    }
+
+    // A panel the user opens over it holds the keys, and gives them back to the page.
+    table->run(c::showHistory);
+    EXPECT_EQ(table->openPanel(), Panel::history);
+    EXPECT_EQ(table->routeShortcut(c::reload), Route::keep);
+    ASSERT_EQ(table->routeShortcut(c::closeTab), Route::closePanel);
+    table->closePanel(*table->openPanel());
+    EXPECT_EQ(table->openPanel(), std::nullopt);
+    EXPECT_EQ(table->routeShortcut(c::reload), Route::run);
+
+    // Once the user goes to it (a press on it, or its key from beneath another panel) it is an
+    // ordinary panel: Ctrl+W closes it.
+    state.raisePanel(Panel::downloads);
+    EXPECT_EQ(table->openPanel(), Panel::downloads);
+    EXPECT_EQ(table->routeShortcut(c::reload), Route::keep);
+    ASSERT_EQ(table->routeShortcut(c::closeTab), Route::closePanel);
+    table->closePanel(*table->openPanel());
+    EXPECT_FALSE(state.isDownloadsPanelVisible());
+    state.openDownloadsPanelForDownload();
+    table->run(c::newTab);
+    ASSERT_EQ(table->routeShortcut(c::showDownloads), Route::run);
+    table->run(c::showDownloads);
+    EXPECT_EQ(table->openPanel(), Panel::downloads);
+    EXPECT_EQ(state.panelMode(Panel::downloads), BrowserState::PanelMode::covering);
+    // Its own key closes it once it is on top, beside the page or not.
+    table->closePanel(Panel::downloads);
+    table->closePanel(Panel::commandBar);
+    state.openDownloadsPanelForDownload();
+    table->run(c::showDownloads);
+    EXPECT_FALSE(state.isDownloadsPanelVisible());
+}
+
 // Ctrl+T with the downloads panel open put the command bar beneath it, and with the AI chat open
 // it did nothing (the typed address went to the chat); with the bar open beneath another panel
 // it did nothing either. A panel opened over another, whichever they are, is on top and has the
@@ -454,7 +502,8 @@ TEST_F(CommandTableTest, APanelOpenedOverAnotherIsInFrontUntilItCloses)
     ASSERT_EQ(table->routeShortcut(c::newTab), Route::run);
     table->run(c::newTab);
     EXPECT_EQ(table->openPanel(), Panel::commandBar);
-    EXPECT_EQ(state.openPanels(), (std::vector<Panel>{Panel::downloads, Panel::commandBar}));
+    EXPECT_EQ(state.openPanels(), (std::vector<BrowserState::OpenPanel>{{Panel::downloads, BrowserState::PanelMode::covering},
+                                                                         {Panel::commandBar, BrowserState::PanelMode::covering}}));
     table->closePanel(*table->openPanel());
     EXPECT_EQ(table->openPanel(), Panel::downloads) << "back to the one below";
 

@@ -203,18 +203,34 @@ TEST_F(ObserversTest, PanelFlagsStartOffAndNotifyOnChangeOnly)
     EXPECT_EQ(state->sidebarWidth(), 280.0);
     connection.disconnect();
 
-    // The downloads panel says whether a download opened it, when its flag is told; one the user
-    // opened stays the user's.
-    std::vector<bool> openedByItself;
-    connection = state->isDownloadsPanelVisibleChanged.connect(
-        [&] { openedByItself.push_back(state->isDownloadsPanelOpenedByItself()); });
+    // The downloads panel says how it lies when its flag is told: beside the page when a download
+    // opened it, covering when the user did. The user's going to it makes it cover, which is told
+    // as a change of the open panels.
+    using Panel = BrowserState::Panel;
+    using Mode = BrowserState::PanelMode;
+    std::vector<std::optional<Mode>> modes;
+    int stackChanges = 0;
+    connection = state->isDownloadsPanelVisibleChanged.connect([&] { modes.push_back(state->panelMode(Panel::downloads)); });
+    auto stack = state->openPanelsChanged.connect([&] { ++stackChanges; });
     state->openDownloadsPanelForDownload();
+    state->setIsHistoryPanelVisible(true);
+    EXPECT_EQ(state->keyPanel(), Panel::history);
+    state->openDownloadsPanelForDownload(); // open already: stays where it is
+    state->setIsHistoryPanelVisible(false);
+    EXPECT_EQ(state->topPanel(), Panel::downloads);
+    EXPECT_EQ(state->keyPanel(), std::nullopt) << "beside the page: no panel holds the keys";
+    state->raisePanel(Panel::downloads);
+    EXPECT_EQ(state->panelMode(Panel::downloads), Mode::covering);
+    EXPECT_EQ(state->keyPanel(), Panel::downloads);
+    state->raisePanel(Panel::downloads);
     state->setIsDownloadsPanelVisible(false);
     state->setIsDownloadsPanelVisible(true);
     state->openDownloadsPanelForDownload();
-    EXPECT_EQ(openedByItself, (std::vector<bool>{true, false, false}));
-    EXPECT_FALSE(state->isDownloadsPanelOpenedByItself());
+    EXPECT_EQ(modes, (std::vector<std::optional<Mode>>{Mode::beside, std::nullopt, Mode::covering}));
+    EXPECT_EQ(stackChanges, 6);
+    EXPECT_EQ(state->keyPanel(), Panel::downloads);
     connection.disconnect();
+    stack.disconnect();
 }
 
 // Timers used to fire into a state that had been destroyed.

@@ -30,23 +30,39 @@ TEST_F(SidebarSpacesTest, DotsSwitchSpacesAndTheEditorChangesOne)
     screenshotIfAsked("sidebar-space-work");
 
     // Edit it: the dot's menu, then the editor's fields with real typing and clicks.
-    ASSERT_TRUE(click(*view().bottomBar().dot(work), 3));
-    settle(100);
-    ASSERT_TRUE(view().bottomBar().activate_action("space.edit"));
-    ASSERT_TRUE(view().spaceEditor());
-    EXPECT_LT(view().spaceEditor()->content().get_opacity(), 1.0) << "the sheet's content comes in";
-    ASSERT_TRUE(runUntilGtk([&] { return view().spaceEditor() && view().spaceEditor()->get_mapped() && view().spaceEditor()->saveButton().get_width() > 0; }));
+    auto openEditor = [&] {
+        ASSERT_TRUE(click(*view().bottomBar().dot(work), 3));
+        settle(100);
+        ASSERT_TRUE(view().bottomBar().activate_action("space.edit"));
+        ASSERT_TRUE(view().spaceEditor());
+        EXPECT_LT(view().spaceEditor()->content().get_opacity(), 1.0) << "the sheet's content comes in";
+        ASSERT_TRUE(runUntilGtk([&] { return view().spaceEditor() && view().spaceEditor()->get_mapped() && view().spaceEditor()->saveButton().get_width() > 0; }));
+        SpaceEditorWindow& editor = *view().spaceEditor();
+        ASSERT_TRUE(runUntilGtk([&] { return editor.content().get_opacity() == 1.0; }));
+        EXPECT_EQ(editor.draft().name, "Work");
+        ASSERT_TRUE(xdoFocusWindow(editor));
+        ASSERT_TRUE(click(editor.nameEntry()));
+        editor.nameEntry().grab_focus();
+        ASSERT_TRUE(runUntilGtk([&] { return editor.get_focus() && editor.get_focus()->is_ancestor(editor.nameEntry()); }));
+    };
+    auto typeName = [&](const std::string& name) {
+        xdo({"key", "--clearmodifiers", "ctrl+a"});
+        xdo({"type", "--delay", "20", name});
+        runUntilGtk([&] { return view().spaceEditor()->draft().name == name; });
+        ASSERT_EQ(view().spaceEditor()->draft().name, name);
+    };
+    // Regression: the editor answered neither Escape nor Ctrl+W, which close every other sheet.
+    // Each closes it as its × does, with nothing saved.
+    for (const char* key : {"Escape", "ctrl+w"}) {
+        ASSERT_NO_FATAL_FAILURE(openEditor());
+        ASSERT_NO_FATAL_FAILURE(typeName("Gone"));
+        ASSERT_TRUE(xdoKey(key));
+        ASSERT_TRUE(runUntilGtk([&] { return !view().spaceEditor(); }, 10)) << key << " left the editor open";
+        EXPECT_EQ(state->space(work)->name, "Work") << key;
+    }
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    ASSERT_NO_FATAL_FAILURE(typeName("  Office "));
     SpaceEditorWindow& editor = *view().spaceEditor();
-    ASSERT_TRUE(runUntilGtk([&] { return editor.content().get_opacity() == 1.0; }));
-    EXPECT_EQ(editor.draft().name, "Work");
-    ASSERT_TRUE(xdoFocusWindow(editor));
-    ASSERT_TRUE(click(editor.nameEntry()));
-    editor.nameEntry().grab_focus();
-    ASSERT_TRUE(runUntilGtk([&] { return editor.get_focus() && editor.get_focus()->is_ancestor(editor.nameEntry()); }));
-    xdo({"key", "--clearmodifiers", "ctrl+a"});
-    xdo({"type", "--delay", "20", "  Office "});
-    runUntilGtk([&] { return editor.draft().name == "  Office "; });
-    ASSERT_EQ(editor.draft().name, "  Office ");
     ASSERT_TRUE(click(*editor.colorSwatch(SpaceColor::green)));
     ASSERT_TRUE(click(*editor.iconCell("star.fill")));
     screenshotIfAsked("sidebar-space-editor");

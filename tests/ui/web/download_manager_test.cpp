@@ -12,9 +12,11 @@
 #include "ui/layouts/content_view.h"
 #include "ui/layouts/page_area.h"
 #include "ui/layouts/panel_overlays.h"
+#include "ui/layouts/traditional_browser_view.h"
 #include "ui/sidebar/address_bar.h"
 #include "support/web_script.h"
 #include "ui/web/download_manager.h"
+#include "ui/web/find_in_page_view.h"
 
 #include <gio/gio.h>
 #include <gtkmm/popovermenu.h>
@@ -514,7 +516,9 @@ TEST_F(DownloadsInTheWindowTest, ADownloadTypedIntoARestoredTabStillLoadingKeeps
     // A tab opened for a download closes as the download starts, its body still to come. It was
     // never the user's: the user is back on the tab they were on (the space's first tab was
     // shown), and Ctrl+Shift+T brings back the tab they closed (it downloaded the file again).
-    ASSERT_TRUE(xdoKey("Escape")); // the downloads panel, open since the download started
+    // The downloads panel, open beside the page since the download started, closes on its key.
+    ASSERT_TRUE(runUntilGtk([&] { return state().isDownloadsPanelVisible(); }));
+    ASSERT_TRUE(xdoKey("ctrl+alt+j"));
     ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }));
     ASSERT_TRUE(xdoKey("ctrl+w"));
     ASSERT_TRUE(runUntilGtk([&] { return !state().tab(held); }));
@@ -533,7 +537,8 @@ TEST_F(DownloadsInTheWindowTest, ADownloadTypedIntoARestoredTabStillLoadingKeeps
     EXPECT_EQ(h->ctx().state.downloads().front().status, DownloadStatus::downloading) << "the body was all there";
     EXPECT_EQ(state().activeTabId(), before[1]);
     ASSERT_NO_FATAL_FAILURE(expectSaved(2));
-    ASSERT_TRUE(xdoKey("Escape"));
+    ASSERT_TRUE(runUntilGtk([&] { return state().isDownloadsPanelVisible(); }));
+    ASSERT_TRUE(xdoKey("ctrl+alt+j"));
     ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }));
     ASSERT_TRUE(xdoKey("ctrl+shift+t"));
     EXPECT_TRUE(runUntilGtk([&] { return state().tabs().size() == 3; }, 10));
@@ -578,6 +583,61 @@ TEST_F(DownloadsInTheWindowTest, ClicksBesideThePanelThatOpenedByItselfReachTheP
     ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }, 10));
     settle(500);
     EXPECT_EQ(requestsFor("/file1.bin"), 1u);
+}
+
+// Regression: the downloads panel that opened by itself beside the page held the window's keys:
+// Ctrl+R, Ctrl+1…9, Ctrl+Tab, Ctrl+F and the rest did nothing, and Ctrl+W closed the panel
+// instead of the tab, until a click into the page. Beside the page it takes no key; once the
+// user has pressed on it, it is an ordinary panel, which Ctrl+W closes.
+TEST_F(DownloadsInTheWindowTest, ThePanelThatOpenedByItselfLeavesTheWindowsKeysWorking)
+{
+    using Panel = BrowserState::Panel;
+    for (BrowserLayoutMode mode : {BrowserLayoutMode::vertical, BrowserLayoutMode::traditional}) {
+        const bool vertical = mode == BrowserLayoutMode::vertical;
+        SCOPED_TRACE(vertical ? "sidebar layout" : "horizontal layout");
+        state().setLayoutMode(mode);
+        const Uuid tab = h->openLoaded(server.url("/links"), "Links");
+        PanelOverlays& panels = vertical ? h->root().contentView()->panels() : h->root().traditionalView()->panels();
+        OverlayLayer& panel = panels.downloadsLayer();
+        ASSERT_TRUE(waitForFrames(h->window()));
+        auto* view = Glib::wrap(GTK_WIDGET(h->ctx().web->pool().webView(tab)));
+        ASSERT_TRUE(xdoClickWidget(*view, 1, view->get_width() - 40 - 80, linkTop(1) + 25));
+        ASSERT_TRUE(runUntilGtk([&] { return panel.isPresented() && panel.content() && waitForFrames(*panel.content(), 1); }, 20))
+            << "the panel opens as the download starts";
+        ASSERT_EQ(state().panelMode(Panel::downloads), BrowserState::PanelMode::beside);
+
+        const std::size_t loads = requestsFor("/links");
+        ASSERT_TRUE(xdoKey("ctrl+r"));
+        ASSERT_TRUE(runUntilGtk([&] { return requestsFor("/links") == loads + 1; }, 10)) << "Ctrl+R reloads the page";
+        ASSERT_TRUE(xdoKey("ctrl+f"));
+        FindInPageView* find = nullptr;
+        ASSERT_TRUE(runUntilGtk([&] {
+            find = findWidget<FindInPageView>(h->window());
+            return state().isFindInPageVisible() && find && focusIn(*find);
+        }, 10)) << "Ctrl+F opens the find bar";
+        ASSERT_TRUE(xdoKey("Escape"));
+        ASSERT_TRUE(runUntilGtk([&] { return !state().isFindInPageVisible(); }, 10)) << "the find bar's Escape";
+        const std::vector<Uuid> ids = tabIds();
+        ASSERT_GE(ids.size(), 3u);
+        ASSERT_TRUE(xdoKey("ctrl+1"));
+        ASSERT_TRUE(runUntilGtk([&] { return state().activeTabId() == ids[0]; }, 10)) << "Ctrl+1 shows the first tab";
+        ASSERT_TRUE(xdoKey("ctrl+Tab"));
+        ASSERT_TRUE(runUntilGtk([&] { return state().activeTabId() == ids[1]; }, 10)) << "Ctrl+Tab shows the next";
+        ASSERT_TRUE(xdoKey("ctrl+w"));
+        ASSERT_TRUE(runUntilGtk([&] { return !state().tab(ids[1]); }, 10)) << "Ctrl+W closes the tab";
+        EXPECT_TRUE(state().isDownloadsPanelVisible()) << "not the panel";
+        if (vertical)
+            screenshotIfAsked("downloads-panel-beside");
+
+        ASSERT_TRUE(xdoClickWidget(*panel.content(), 1, 100, 20)); // its title
+        ASSERT_TRUE(runUntilGtk([&] { return h->root().topLayer() == &panel && panel.contains(h->window().get_focus()); }, 10))
+            << "a press on the panel goes to it";
+        const std::size_t tabs = state().tabs().size();
+        ASSERT_TRUE(xdoKey("ctrl+w"));
+        ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }, 10)) << "Ctrl+W closes the panel";
+        settle(300);
+        EXPECT_EQ(state().tabs().size(), tabs) << "and no tab";
+    }
 }
 
 // Regression: a download that started while the user typed into a page's field brought up the
