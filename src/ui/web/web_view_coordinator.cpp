@@ -22,8 +22,55 @@ namespace kovi {
 
 namespace {
 
-// Icons a page may declare; more than this is not a real page's list.
-constexpr std::size_t maxDeclaredIcons = 32;
+// A world of the program's own: the page's scripts cannot reach into it, so the DOM calls made
+// there answer with the document's own icon links whatever the page has redefined in its world.
+constexpr const char* iconsWorld = "kovi-page-icons";
+
+// The page writes the addresses, so they are bounded here too, before they cross to the window.
+std::string iconListingScript()
+{
+    const std::string count = std::to_string(FaviconCandidates::maxDeclared);
+    const std::string length = std::to_string(FaviconCandidates::maxAddressBytes);
+    return "(function () {\n"
+           "  const found = [];\n"
+           "  const links = document.querySelectorAll(\"link[rel~='icon'], link[rel='apple-touch-icon'], "
+           "link[rel='shortcut icon']\");\n"
+           "  for (let i = 0; i < links.length && found.length < " + count + "; ++i) {\n"
+           "    const written = links[i].getAttribute('href');\n"
+           "    if (!written || written.length > " + length + ")\n"
+           "      continue;\n"
+           "    const href = links[i].href;\n"
+           "    if (href && href.length <= " + length + ")\n"
+           "      found.push(href);\n"
+           "  }\n"
+           "  return found;\n"
+           "})();";
+}
+
+// The strings of a script's answer: at most `maxCount` of them, each of at most `maxLength`
+// characters. Each length is read before its string is copied, so a long one costs nothing.
+std::vector<std::string> boundedStrings(JSCValue* list, std::size_t maxCount, std::size_t maxLength)
+{
+    std::vector<std::string> strings;
+    if (!list || !jsc_value_is_array(list))
+        return strings;
+    auto lengthOf = [](JSCValue* value) {
+        auto length = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value, "length"));
+        const double number = length && jsc_value_is_number(length.get()) ? jsc_value_to_double(length.get()) : 0;
+        return number > 0 ? number : 0;
+    };
+    const double items = lengthOf(list);
+    const std::size_t count = items < static_cast<double>(maxCount) ? static_cast<std::size_t>(items) : maxCount;
+    for (std::size_t at = 0; at < count; ++at) {
+        auto item = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(list, static_cast<guint>(at)));
+        if (!item || !jsc_value_is_string(item.get()) || lengthOf(item.get()) > static_cast<double>(maxLength))
+            continue;
+        char* text = jsc_value_to_string(item.get());
+        strings.emplace_back(text ? text : "");
+        g_free(text);
+    }
+    return strings;
+}
 
 struct ScriptCall {
     std::weak_ptr<WebViewCoordinator*> coordinator;
@@ -540,15 +587,6 @@ void WebViewCoordinator::keepPageAfterDownload()
 
 // ---- Favicon --------------------------------------------------------------------------------
 
-const char* WebViewCoordinator::faviconCollectorScript()
-{
-    return "(function() {\n"
-           "  var links = Array.from(document.querySelectorAll(\"link[rel~='icon'], link[rel='apple-touch-icon'], "
-           "link[rel='shortcut icon']\"));\n"
-           "  return links.map(function(link) { return link.href; }).filter(Boolean);\n"
-           "})();";
-}
-
 void WebViewCoordinator::captureFavicon()
 {
     if (!m_view)
@@ -556,9 +594,10 @@ void WebViewCoordinator::captureFavicon()
     const char* uri = webkit_web_view_get_uri(m_view);
     if (!uri || !*uri)
         return;
+    static const std::string script = iconListingScript();
     auto* call = new ScriptCall{m_token, uri};
-    webkit_web_view_evaluate_javascript(m_view, faviconCollectorScript(), -1, nullptr, nullptr, nullptr,
-                                        &WebViewCoordinator::onFaviconScriptDone, call);
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), iconsWorld,
+                                        nullptr, nullptr, &WebViewCoordinator::onFaviconScriptDone, call);
 }
 
 void WebViewCoordinator::onFaviconScriptDone(GObject* source, GAsyncResult* result, gpointer data) noexcept
@@ -568,20 +607,8 @@ void WebViewCoordinator::onFaviconScriptDone(GObject* source, GAsyncResult* resu
     auto value = GObjectPtr<JSCValue>::adopt(
         webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
     g_clear_error(&error);
-    std::vector<std::string> declared;
-    if (value && jsc_value_is_array(value.get())) {
-        auto lengthValue = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value.get(), "length"));
-        const int length = lengthValue ? jsc_value_to_int32(lengthValue.get()) : 0;
-        for (int i = 0; i < length && declared.size() < maxDeclaredIcons; ++i) {
-            auto item =
-                GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(value.get(), static_cast<guint>(i)));
-            if (item && jsc_value_is_string(item.get())) {
-                char* text = jsc_value_to_string(item.get());
-                declared.emplace_back(text ? text : "");
-                g_free(text);
-            }
-        }
-    }
+    const std::vector<std::string> declared =
+        boundedStrings(value.get(), FaviconCandidates::maxDeclared, FaviconCandidates::maxAddressBytes);
     auto coordinator = call->coordinator.lock();
     if (!coordinator)
         return;

@@ -67,8 +67,6 @@ public:
     // and is brought to the front when it asks the user), false when the tab may go now.
     bool askToClose();
 
-    // The script that lists the icons a page declares.
-    static const char* faviconCollectorScript();
     // The picture-in-picture script for a candidate expression.
     static std::string pictureInPictureScript(const std::string& candidate);
 
