@@ -139,6 +139,7 @@ void WebViewCoordinator::setupObservers()
     g_signal_connect(view, "load-failed", G_CALLBACK(&WebViewCoordinator::onLoadFailed), this);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(&WebViewCoordinator::onLoadFailedWithTlsErrors), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&WebViewCoordinator::onWebProcessTerminated), this);
+    g_signal_connect(view, "resource-load-started", G_CALLBACK(&WebViewCoordinator::onResourceLoadStarted), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&WebViewCoordinator::onDecidePolicy), this);
     g_signal_connect(view, "create", G_CALLBACK(&WebViewCoordinator::onCreate), this);
     g_signal_connect(view, "context-menu", G_CALLBACK(&WebViewCoordinator::onContextMenu), this);
@@ -294,6 +295,7 @@ void WebViewCoordinator::didStartNavigation()
     m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_loadFailed = false;
     m_failureShown = false;
+    m_loadGivenUp = false;
     m_favicon.reset(); // the tab moves on: an icon of the previous page must not arrive
     mirrorAddress(); // the address being loaded, whatever failed before
     const char* uri = webkit_web_view_get_uri(m_view);
@@ -310,6 +312,7 @@ void WebViewCoordinator::didStartNavigation()
 
 void WebViewCoordinator::didCommitNavigation()
 {
+    m_loadGivenUp = false;
     mirrorHistoryButtons();
     GTlsCertificate* certificate = nullptr;
     GTlsCertificateFlags errors{};
@@ -360,13 +363,19 @@ void WebViewCoordinator::reportNavigationError(const char* domain, int code, con
                                                const char* failingUri)
 {
     m_loadFailed = true;
+    m_loadGivenUp = false;
     if (NavigationPolicy::isIgnoredError(domain, code)) {
         // A stopped load, or one a download took: the page committed before is still shown.
         if (!m_failureShown)
             m_web.state().setVerifiedPage(m_tabId, m_verifiedPage);
         return;
     }
-    reportFailure(NavigationPolicy::errorDescription(domain, code, message ? message : ""), failingUri);
+    // The address the engine refused is the server's choice (a redirect to data:): loaded again by
+    // Try Again or at the next start, it would show what the engine refused. The tab keeps the
+    // address it asked for.
+    const char* kept = NavigationPolicy::isRefusedAddress(domain, code) ? webkit_web_view_get_uri(m_view) : failingUri;
+    reportFailure(NavigationPolicy::errorDescription(domain, code, message ? message : "", failingUri ? failingUri : ""),
+                  kept);
 }
 
 void WebViewCoordinator::reportFailure(const std::string& message, const char* failingUri)
@@ -386,13 +395,39 @@ void WebViewCoordinator::reportFailure(const std::string& message, const char* f
     m_web.state().setNavigationError(m_tabId, message);
 }
 
-void WebViewCoordinator::onWebProcessTerminated(WebKitWebView*, int, gpointer self) noexcept
+void WebViewCoordinator::onWebProcessTerminated(WebKitWebView*, int reason, gpointer self) noexcept
 {
-    static_cast<WebViewCoordinator*>(self)->webContentProcessDidTerminate();
+    static_cast<WebViewCoordinator*>(self)->webContentProcessDidTerminate(reason);
 }
 
-void WebViewCoordinator::webContentProcessDidTerminate()
+void WebViewCoordinator::onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*,
+                                               gpointer self) noexcept
 {
+    if (resource != webkit_web_view_get_main_resource(view))
+        return;
+    // The resource may outlive the coordinator: its handler holds the coordinator weakly.
+    using Token = std::weak_ptr<WebViewCoordinator*>;
+    g_signal_connect_data(resource, "failed", G_CALLBACK(&WebViewCoordinator::onMainResourceFailed),
+                          new Token(static_cast<WebViewCoordinator*>(self)->m_token),
+                          +[](gpointer token, GClosure*) { delete static_cast<Token*>(token); }, G_CONNECT_DEFAULT);
+}
+
+void WebViewCoordinator::onMainResourceFailed(WebKitWebResource*, GError* error, gpointer token) noexcept
+{
+    auto coordinator = static_cast<std::weak_ptr<WebViewCoordinator*>*>(token)->lock();
+    if (!coordinator || !(*coordinator)->m_view)
+        return;
+    WebViewCoordinator& self = **coordinator;
+    // A load stopped by the user, replaced or handed to a download reports its own failure.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) && !self.m_loadFailed
+        && webkit_web_view_is_loading(self.m_view))
+        self.m_loadGivenUp = true;
+}
+
+void WebViewCoordinator::webContentProcessDidTerminate(int reason)
+{
+    // Not a crash of the page: the engine ends it for the address it refused.
+    const bool refused = std::exchange(m_loadGivenUp, false) && reason == WEBKIT_WEB_PROCESS_CRASHED;
     m_favicon.reset();
     m_loadFailed = true;
     m_failureShown = true;
@@ -400,7 +435,8 @@ void WebViewCoordinator::webContentProcessDidTerminate()
     m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_web.state().updateTabLoading(m_tabId, false, 0);
     m_web.state().loadEnded(m_tabId);
-    m_web.state().setNavigationError(m_tabId, NavigationPolicy::crashMessage);
+    m_web.state().setNavigationError(m_tabId, refused ? NavigationPolicy::refusedAddressDescription()
+                                                      : std::string(NavigationPolicy::crashMessage));
     forgetFind();
 }
 
