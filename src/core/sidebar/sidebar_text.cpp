@@ -3,14 +3,29 @@
 #include "core/support/text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kovi {
+
+namespace {
+
+// A blob: address has no host of its own: it carries the address of the page that made its
+// content, whose host says where the page comes from.
+std::optional<std::string> shownHost(const Url& url)
+{
+    if (url.schemeLowercased() != "blob")
+        return url.host();
+    auto maker = Url::parse(url.path());
+    return maker ? maker->host() : std::nullopt;
+}
+
+} // namespace
 
 std::string sidebarDisplayTitle(const Tab& tab)
 {
     if (!tab.title.empty())
         return text::shownText(tab.title);
-    if (auto host = tab.url.host())
+    if (auto host = shownHost(tab.url))
         return text::shownText(*host);
     return "Untitled";
 }
@@ -35,7 +50,7 @@ int runningDownloadCount(const std::vector<DownloadItem>& downloads)
 std::string collapsedAddressText(const Tab* activeTab)
 {
     if (activeTab) {
-        if (auto host = activeTab->url.host())
+        if (auto host = shownHost(activeTab->url))
             return *host;
     }
     return addressPlaceholder;

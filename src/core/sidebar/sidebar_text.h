@@ -10,7 +10,7 @@
 namespace kovi {
 
 // A tab's name in the sidebar rows and drag previews, as text::shownText shows it: its title,
-// else its URL's host, else "Untitled".
+// else its URL's host (a blob: URL's, that of the page that made it), else "Untitled".
 std::string sidebarDisplayTitle(const Tab& tab);
 // The pinned tile's stand-in for a missing icon: the display title's first character,
 // upper-cased.
@@ -19,7 +19,8 @@ std::string pinnedTabLetter(const Tab& tab);
 std::string sectionHeaderText(std::string_view title);
 // The downloads badge: downloads whose status is "downloading".
 int runningDownloadCount(const std::vector<DownloadItem>& downloads);
-// The collapsed address bar's text: the active page's host, else the placeholder.
+// The collapsed address bar's text: the active page's host (as in the display title), else the
+// placeholder.
 std::string collapsedAddressText(const Tab* activeTab);
 
 inline constexpr const char* addressPlaceholder = "Search or enter URL";

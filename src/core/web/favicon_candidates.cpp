@@ -2,13 +2,17 @@
 
 #include "core/web/navigation_policy.h"
 
+#include <algorithm>
+
 namespace kovi {
 
 std::vector<Url> FaviconCandidates::build(const std::vector<std::string>& declared, const Url& pageUrl)
 {
     std::vector<Url> out;
-    for (const auto& text : declared) {
-        if (text.empty())
+    const std::size_t count = std::min(declared.size(), maxDeclared);
+    for (std::size_t at = 0; at < count; ++at) {
+        const std::string& text = declared[at];
+        if (text.empty() || text.size() > maxAddressBytes)
             continue;
         auto resolved = pageUrl.resolve(text);
         if (!resolved || !mayFetch(*resolved))

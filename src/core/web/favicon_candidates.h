@@ -13,10 +13,14 @@ class FaviconCandidates {
 public:
     static constexpr double timeoutSeconds = 8;
     static constexpr std::size_t maxBodyBytes = 1'999'999;
+    // A page declares a few icons, at addresses far shorter than this; the page writes the list,
+    // so what it declares beyond these bounds is never read.
+    static constexpr std::size_t maxDeclared = 32;
+    static constexpr std::size_t maxAddressBytes = 8 * 1024;
 
     // The page's declared icon addresses resolved against the page address (in document order,
-    // those that may not be fetched skipped), then "https://<host>/favicon.ico" when the page has
-    // a host.
+    // the first maxDeclared, those longer than maxAddressBytes or that may not be fetched
+    // skipped), then "https://<host>/favicon.ico" when the page has a host.
     static std::vector<Url> build(const std::vector<std::string>& declared, const Url& pageUrl);
     // Whether an icon may be asked for at this address, first or after a redirect: only what a
     // page's own image could ask for, an http or https address with a host and a port the engine

@@ -13,6 +13,7 @@ namespace {
 // Engine error codes this file maps (WebKitError.h, gioerror.h, gresolver.h, gtlsconnection.h).
 constexpr int policyCannotShowUri = 101;
 constexpr int policyFrameLoadInterrupted = 102;
+constexpr int policyCannotUseRestrictedPort = 103;
 constexpr int networkUnknownProtocol = 301;
 constexpr int networkCancelled = 302;
 constexpr int networkFileDoesNotExist = 303;
@@ -77,8 +78,13 @@ bool NavigationPolicy::isIgnoredError(std::string_view domain, int code)
     return domain == ioErrorDomain && code == ioCancelled;
 }
 
-std::string NavigationPolicy::errorDescription(std::string_view domain, int code, std::string_view engineMessage)
+std::string NavigationPolicy::errorDescription(std::string_view domain, int code, std::string_view engineMessage,
+                                               std::string_view failingUri)
 {
+    if (isRefusedAddress(domain, code)) {
+        auto failing = Url::parse(failingUri);
+        return failing && isBlockedPort(*failing) ? blockedPortDescription() : refusedAddressDescription();
+    }
     if (domain == ioErrorDomain) {
         switch (code) {
         case ioConnectionRefused:
@@ -116,6 +122,16 @@ std::string NavigationPolicy::errorDescription(std::string_view domain, int code
     if (!engineMessage.empty())
         return std::string(engineMessage);
     return "The page could not be loaded.";
+}
+
+bool NavigationPolicy::isRefusedAddress(std::string_view domain, int code)
+{
+    return domain == policyErrorDomain && code == policyCannotUseRestrictedPort;
+}
+
+std::string NavigationPolicy::refusedAddressDescription()
+{
+    return "This page tried to open an address that web pages may not open.";
 }
 
 std::string NavigationPolicy::certificateErrorDescription()

@@ -44,8 +44,15 @@ public:
     // A cancelled load and a load handed over to a download are not failures the user sees.
     static bool isIgnoredError(std::string_view domain, int code);
     // The text stored for a failed load: a short description of our own for the failures
-    // people meet, else the engine's own message.
-    static std::string errorDescription(std::string_view domain, int code, std::string_view engineMessage);
+    // people meet, else the engine's own message. `failingUri` is the address the engine names.
+    static std::string errorDescription(std::string_view domain, int code, std::string_view engineMessage,
+                                        std::string_view failingUri = {});
+    // The engine refused the address the load reached (its "restricted port" error, which it also
+    // gives for a server's redirect to a data: address): the address is the server's choice, not
+    // one to open again.
+    static bool isRefusedAddress(std::string_view domain, int code);
+    // The text for a load that went to an address a web page may not open.
+    static std::string refusedAddressDescription();
     // The text the overlay shows when the certificate of a secure page is not trusted.
     static std::string certificateErrorDescription();
 

@@ -22,8 +22,55 @@ namespace kovi {
 
 namespace {
 
-// Icons a page may declare; more than this is not a real page's list.
-constexpr std::size_t maxDeclaredIcons = 32;
+// A world of the program's own: the page's scripts cannot reach into it, so the DOM calls made
+// there answer with the document's own icon links whatever the page has redefined in its world.
+constexpr const char* iconsWorld = "kovi-page-icons";
+
+// The page writes the addresses, so they are bounded here too, before they cross to the window.
+std::string iconListingScript()
+{
+    const std::string count = std::to_string(FaviconCandidates::maxDeclared);
+    const std::string length = std::to_string(FaviconCandidates::maxAddressBytes);
+    return "(function () {\n"
+           "  const found = [];\n"
+           "  const links = document.querySelectorAll(\"link[rel~='icon'], link[rel='apple-touch-icon'], "
+           "link[rel='shortcut icon']\");\n"
+           "  for (let i = 0; i < links.length && found.length < " + count + "; ++i) {\n"
+           "    const written = links[i].getAttribute('href');\n"
+           "    if (!written || written.length > " + length + ")\n"
+           "      continue;\n"
+           "    const href = links[i].href;\n"
+           "    if (href && href.length <= " + length + ")\n"
+           "      found.push(href);\n"
+           "  }\n"
+           "  return found;\n"
+           "})();";
+}
+
+// The strings of a script's answer: at most `maxCount` of them, each of at most `maxLength`
+// characters. Each length is read before its string is copied, so a long one costs nothing.
+std::vector<std::string> boundedStrings(JSCValue* list, std::size_t maxCount, std::size_t maxLength)
+{
+    std::vector<std::string> strings;
+    if (!list || !jsc_value_is_array(list))
+        return strings;
+    auto lengthOf = [](JSCValue* value) {
+        auto length = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value, "length"));
+        const double number = length && jsc_value_is_number(length.get()) ? jsc_value_to_double(length.get()) : 0;
+        return number > 0 ? number : 0;
+    };
+    const double items = lengthOf(list);
+    const std::size_t count = items < static_cast<double>(maxCount) ? static_cast<std::size_t>(items) : maxCount;
+    for (std::size_t at = 0; at < count; ++at) {
+        auto item = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(list, static_cast<guint>(at)));
+        if (!item || !jsc_value_is_string(item.get()) || lengthOf(item.get()) > static_cast<double>(maxLength))
+            continue;
+        char* text = jsc_value_to_string(item.get());
+        strings.emplace_back(text ? text : "");
+        g_free(text);
+    }
+    return strings;
+}
 
 struct ScriptCall {
     std::weak_ptr<WebViewCoordinator*> coordinator;
@@ -92,6 +139,7 @@ void WebViewCoordinator::setupObservers()
     g_signal_connect(view, "load-failed", G_CALLBACK(&WebViewCoordinator::onLoadFailed), this);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(&WebViewCoordinator::onLoadFailedWithTlsErrors), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&WebViewCoordinator::onWebProcessTerminated), this);
+    g_signal_connect(view, "resource-load-started", G_CALLBACK(&WebViewCoordinator::onResourceLoadStarted), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&WebViewCoordinator::onDecidePolicy), this);
     g_signal_connect(view, "create", G_CALLBACK(&WebViewCoordinator::onCreate), this);
     g_signal_connect(view, "context-menu", G_CALLBACK(&WebViewCoordinator::onContextMenu), this);
@@ -247,6 +295,7 @@ void WebViewCoordinator::didStartNavigation()
     m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_loadFailed = false;
     m_failureShown = false;
+    m_loadGivenUp = false;
     m_favicon.reset(); // the tab moves on: an icon of the previous page must not arrive
     mirrorAddress(); // the address being loaded, whatever failed before
     const char* uri = webkit_web_view_get_uri(m_view);
@@ -263,6 +312,7 @@ void WebViewCoordinator::didStartNavigation()
 
 void WebViewCoordinator::didCommitNavigation()
 {
+    m_loadGivenUp = false;
     mirrorHistoryButtons();
     GTlsCertificate* certificate = nullptr;
     GTlsCertificateFlags errors{};
@@ -313,13 +363,19 @@ void WebViewCoordinator::reportNavigationError(const char* domain, int code, con
                                                const char* failingUri)
 {
     m_loadFailed = true;
+    m_loadGivenUp = false;
     if (NavigationPolicy::isIgnoredError(domain, code)) {
         // A stopped load, or one a download took: the page committed before is still shown.
         if (!m_failureShown)
             m_web.state().setVerifiedPage(m_tabId, m_verifiedPage);
         return;
     }
-    reportFailure(NavigationPolicy::errorDescription(domain, code, message ? message : ""), failingUri);
+    // The address the engine refused is the server's choice (a redirect to data:): loaded again by
+    // Try Again or at the next start, it would show what the engine refused. The tab keeps the
+    // address it asked for.
+    const char* kept = NavigationPolicy::isRefusedAddress(domain, code) ? webkit_web_view_get_uri(m_view) : failingUri;
+    reportFailure(NavigationPolicy::errorDescription(domain, code, message ? message : "", failingUri ? failingUri : ""),
+                  kept);
 }
 
 void WebViewCoordinator::reportFailure(const std::string& message, const char* failingUri)
@@ -339,13 +395,39 @@ void WebViewCoordinator::reportFailure(const std::string& message, const char* f
     m_web.state().setNavigationError(m_tabId, message);
 }
 
-void WebViewCoordinator::onWebProcessTerminated(WebKitWebView*, int, gpointer self) noexcept
+void WebViewCoordinator::onWebProcessTerminated(WebKitWebView*, int reason, gpointer self) noexcept
 {
-    static_cast<WebViewCoordinator*>(self)->webContentProcessDidTerminate();
+    static_cast<WebViewCoordinator*>(self)->webContentProcessDidTerminate(reason);
 }
 
-void WebViewCoordinator::webContentProcessDidTerminate()
+void WebViewCoordinator::onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*,
+                                               gpointer self) noexcept
 {
+    if (resource != webkit_web_view_get_main_resource(view))
+        return;
+    // The resource may outlive the coordinator: its handler holds the coordinator weakly.
+    using Token = std::weak_ptr<WebViewCoordinator*>;
+    g_signal_connect_data(resource, "failed", G_CALLBACK(&WebViewCoordinator::onMainResourceFailed),
+                          new Token(static_cast<WebViewCoordinator*>(self)->m_token),
+                          +[](gpointer token, GClosure*) { delete static_cast<Token*>(token); }, G_CONNECT_DEFAULT);
+}
+
+void WebViewCoordinator::onMainResourceFailed(WebKitWebResource*, GError* error, gpointer token) noexcept
+{
+    auto coordinator = static_cast<std::weak_ptr<WebViewCoordinator*>*>(token)->lock();
+    if (!coordinator || !(*coordinator)->m_view)
+        return;
+    WebViewCoordinator& self = **coordinator;
+    // A load stopped by the user, replaced or handed to a download reports its own failure.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) && !self.m_loadFailed
+        && webkit_web_view_is_loading(self.m_view))
+        self.m_loadGivenUp = true;
+}
+
+void WebViewCoordinator::webContentProcessDidTerminate(int reason)
+{
+    // Not a crash of the page: the engine ends it for the address it refused.
+    const bool refused = std::exchange(m_loadGivenUp, false) && reason == WEBKIT_WEB_PROCESS_CRASHED;
     m_favicon.reset();
     m_loadFailed = true;
     m_failureShown = true;
@@ -353,7 +435,8 @@ void WebViewCoordinator::webContentProcessDidTerminate()
     m_web.state().setVerifiedPage(m_tabId, std::nullopt);
     m_web.state().updateTabLoading(m_tabId, false, 0);
     m_web.state().loadEnded(m_tabId);
-    m_web.state().setNavigationError(m_tabId, NavigationPolicy::crashMessage);
+    m_web.state().setNavigationError(m_tabId, refused ? NavigationPolicy::refusedAddressDescription()
+                                                      : std::string(NavigationPolicy::crashMessage));
     forgetFind();
 }
 
@@ -540,15 +623,6 @@ void WebViewCoordinator::keepPageAfterDownload()
 
 // ---- Favicon --------------------------------------------------------------------------------
 
-const char* WebViewCoordinator::faviconCollectorScript()
-{
-    return "(function() {\n"
-           "  var links = Array.from(document.querySelectorAll(\"link[rel~='icon'], link[rel='apple-touch-icon'], "
-           "link[rel='shortcut icon']\"));\n"
-           "  return links.map(function(link) { return link.href; }).filter(Boolean);\n"
-           "})();";
-}
-
 void WebViewCoordinator::captureFavicon()
 {
     if (!m_view)
@@ -556,9 +630,10 @@ void WebViewCoordinator::captureFavicon()
     const char* uri = webkit_web_view_get_uri(m_view);
     if (!uri || !*uri)
         return;
+    static const std::string script = iconListingScript();
     auto* call = new ScriptCall{m_token, uri};
-    webkit_web_view_evaluate_javascript(m_view, faviconCollectorScript(), -1, nullptr, nullptr, nullptr,
-                                        &WebViewCoordinator::onFaviconScriptDone, call);
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), iconsWorld,
+                                        nullptr, nullptr, &WebViewCoordinator::onFaviconScriptDone, call);
 }
 
 void WebViewCoordinator::onFaviconScriptDone(GObject* source, GAsyncResult* result, gpointer data) noexcept
@@ -568,20 +643,8 @@ void WebViewCoordinator::onFaviconScriptDone(GObject* source, GAsyncResult* resu
     auto value = GObjectPtr<JSCValue>::adopt(
         webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
     g_clear_error(&error);
-    std::vector<std::string> declared;
-    if (value && jsc_value_is_array(value.get())) {
-        auto lengthValue = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value.get(), "length"));
-        const int length = lengthValue ? jsc_value_to_int32(lengthValue.get()) : 0;
-        for (int i = 0; i < length && declared.size() < maxDeclaredIcons; ++i) {
-            auto item =
-                GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(value.get(), static_cast<guint>(i)));
-            if (item && jsc_value_is_string(item.get())) {
-                char* text = jsc_value_to_string(item.get());
-                declared.emplace_back(text ? text : "");
-                g_free(text);
-            }
-        }
-    }
+    const std::vector<std::string> declared =
+        boundedStrings(value.get(), FaviconCandidates::maxDeclared, FaviconCandidates::maxAddressBytes);
     auto coordinator = call->coordinator.lock();
     if (!coordinator)
         return;

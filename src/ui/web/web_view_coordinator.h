@@ -22,6 +22,8 @@ typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitContextMenu WebKitContextMenu;
 typedef struct _WebKitHitTestResult WebKitHitTestResult;
 typedef struct _WebKitOptionMenu WebKitOptionMenu;
+typedef struct _WebKitWebResource WebKitWebResource;
+typedef struct _WebKitURIRequest WebKitURIRequest;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitFindController WebKitFindController;
 typedef struct _GTlsCertificate GTlsCertificate;
@@ -67,8 +69,6 @@ public:
     // and is brought to the front when it asks the user), false when the tab may go now.
     bool askToClose();
 
-    // The script that lists the icons a page declares.
-    static const char* faviconCollectorScript();
     // The picture-in-picture script for a candidate expression.
     static std::string pictureInPictureScript(const std::string& candidate);
 
@@ -83,6 +83,9 @@ private:
     static gboolean onLoadFailedWithTlsErrors(WebKitWebView*, const char* uri, GTlsCertificate*, int errors,
                                               gpointer self) noexcept;
     static void onWebProcessTerminated(WebKitWebView*, int reason, gpointer self) noexcept;
+    static void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                                      gpointer self) noexcept;
+    static void onMainResourceFailed(WebKitWebResource*, GError* error, gpointer token) noexcept;
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type, gpointer self) noexcept;
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) noexcept;
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer self) noexcept;
@@ -103,7 +106,7 @@ private:
     void didFinishNavigation();
     void reportNavigationError(const char* domain, int code, const char* message, const char* failingUri);
     void reportFailure(const std::string& message, const char* failingUri = nullptr);
-    void webContentProcessDidTerminate();
+    void webContentProcessDidTerminate(int reason);
     bool decideNewWindow(WebKitPolicyDecision* decision);
     // The address the action asks for, unless it has none or it is one a page may not open in a
     // tab of its own.
@@ -159,6 +162,9 @@ private:
     WebKitFindController* m_findController = nullptr;
     bool m_loadFailed = false;   // the engine reports "finished" after a failure too
     bool m_failureShown = false; // a failure the user sees: loading stays off with progress 0
+    // The engine gave up the page's own load and reported no failure: it does so where a server
+    // sent the load to a file: address, and then ends the page's process.
+    bool m_loadGivenUp = false;
     // The page committed last, when it came over https with a certificate the engine verified.
     // The tab's lock shows it only while no other load is under way and no failure is shown.
     std::optional<Url> m_verifiedPage;

@@ -23,6 +23,9 @@ constexpr unsigned recountIntervalMs = 1000;
 constexpr auto maxCountedMatches = static_cast<guint>(FindCounter::matchLimit);
 constexpr auto findOptions =
     static_cast<guint32>(WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND);
+// The page's scripts cannot reach this world: what they redefine in theirs (Array.from, a
+// video's methods) neither changes what the command does nor what it answers.
+constexpr const char* commandsWorld = "kovi-page-commands";
 
 } // namespace
 
@@ -318,8 +321,8 @@ void WebViewCoordinator::navigate(const Notification& note)
 
 void WebViewCoordinator::runScript(const std::string& script)
 {
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), commandsWorld,
+                                        nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace kovi

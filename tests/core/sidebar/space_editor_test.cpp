@@ -103,6 +103,13 @@ TEST(SidebarText, TitlesLettersHeadersAndBadge)
     EXPECT_EQ(sectionHeaderText("today"), "TODAY");
     EXPECT_EQ(collapsedAddressText(&tab), "Search or enter URL");
     EXPECT_EQ(collapsedAddressText(nullptr), "Search or enter URL");
+    // A page another page made is named by the host of its maker.
+    Tab made(Uuid::random(), testUrl("blob:https://maker.example:8443/0d6a6e5c-1f9e-4f2c-9b36-2b8c8f1b1c11"),
+             std::string(), false, false, std::nullopt, std::nullopt);
+    EXPECT_EQ(collapsedAddressText(&made), "maker.example");
+    EXPECT_EQ(sidebarDisplayTitle(made), "maker.example");
+    made.url = testUrl("blob:null/0d6a6e5c-1f9e-4f2c-9b36-2b8c8f1b1c11");
+    EXPECT_EQ(collapsedAddressText(&made), "Search or enter URL");
 
     DownloadItem item{Uuid::random(), testUrl("https://files.example/a"), "a", std::nullopt, 0, 0,
                       DownloadStatus::downloading, Date(0), std::nullopt};

@@ -41,6 +41,24 @@ TEST(FaviconCandidatesTest, UnusableEntriesAndPortsRefusedToPagesAreSkipped)
     EXPECT_FALSE(FaviconCandidates::mayFetch(*Url::parse("file:///etc/a.png")));
 }
 
+// The page writes the list: an address longer than any icon's is skipped unread, and nothing past
+// the first 32 entries is read.
+TEST(FaviconCandidatesTest, APagesListIsReadOnlyWithinItsBounds)
+{
+    auto page = *Url::parse("https://site.test/");
+    const std::string longest = "/" + std::string(FaviconCandidates::maxAddressBytes - 1, 'a');
+    std::vector<std::string> declared{"/first.png", longest + "b", longest};
+    while (declared.size() < FaviconCandidates::maxDeclared)
+        declared.push_back("/" + std::to_string(declared.size()) + ".png");
+    declared.push_back("/past-the-list.png");
+    auto list = texts(FaviconCandidates::build(declared, page));
+    ASSERT_EQ(list.size(), FaviconCandidates::maxDeclared); // less the long one, plus the site icon
+    EXPECT_EQ(list[0], "https://site.test/first.png");
+    EXPECT_EQ(list[1], "https://site.test" + longest);
+    EXPECT_EQ(list[list.size() - 2], "https://site.test/31.png");
+    EXPECT_EQ(list.back(), "https://site.test/favicon.ico");
+}
+
 TEST(FaviconCandidatesTest, PagesWithoutAHostGetNoSiteIcon)
 {
     auto page = *Url::parse("file:///home/user/page.html");

@@ -79,6 +79,18 @@ TEST(NavigationPolicyTest, ErrorsGetShortDescriptionsAndUnknownOnesKeepTheEngine
               NavigationPolicy::certificateErrorDescription());
     EXPECT_EQ(NavigationPolicy::errorDescription("SomethingElse", 7, "Engine says no"), "Engine says no");
     EXPECT_EQ(NavigationPolicy::errorDescription("SomethingElse", 7, ""), "The page could not be loaded.");
+
+    // The engine names a redirect it refused (to a data: address) as a restricted port.
+    const std::string restricted = "Not allowed to use restricted network port";
+    for (const char* refused : {"data:text/html,<title>x</title>", "file:///etc/passwd", "http://127.0.0.1:8080/"})
+        EXPECT_EQ(NavigationPolicy::errorDescription("WebKitPolicyError", 103, restricted, refused),
+                  NavigationPolicy::refusedAddressDescription())
+            << refused;
+    EXPECT_EQ(NavigationPolicy::errorDescription("WebKitPolicyError", 103, restricted, "http://127.0.0.1:6667/"),
+              NavigationPolicy::blockedPortDescription());
+    EXPECT_TRUE(NavigationPolicy::isRefusedAddress("WebKitPolicyError", 103));
+    EXPECT_FALSE(NavigationPolicy::isRefusedAddress("WebKitPolicyError", 102));
+    EXPECT_FALSE(NavigationPolicy::isRefusedAddress("WebKitNetworkError", 103));
 }
 
 TEST(NavigationPolicyTest, OnlyWebAddressesOnThePortsEnginesRefuseAreBlocked)

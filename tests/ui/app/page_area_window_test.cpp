@@ -1,15 +1,20 @@
-// Pages in the real browser window: what the page area shows after fast tab changes, and what
-// many tab switches cost the process.
+// Pages in the real browser window: what the page area shows after fast tab changes, what many
+// tab switches cost the process, and what the window names for pages opened from a page.
 #include "app_fixture.h"
 #include "support/loopback_server.h"
 
+#include "core/support/files.h"
+#include "core/web/navigation_policy.h"
 #include "ui/layouts/content_view.h"
 #include "ui/web/web_view_container.h"
 #include "ui/web/web_view_representable.h"
 
 #include <gdkmm/pixbuf.h>
+#include <gtkmm/label.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 namespace kovi::test {
 namespace {
@@ -151,6 +156,82 @@ TEST_F(PageAreaWindowTest, AClosedTabsPageAndViewAreFreed)
         if (view)
             g_object_remove_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
     }
+}
+
+// Regression: a page made by another page (a blob: address) opened in a new tab under the
+// address field's placeholder, as if there were no page; a new tab a server sent on to a data:
+// address said "Not allowed to use restricted network port" and kept the data: address, whose
+// page Try Again then showed; one sent on to a file: address said the page had stopped
+// responding (the engine ends its process).
+TEST_F(PageAreaWindowTest, NewTabsNameTheirPageAndWhyOneWasRefused)
+{
+    const std::string file = m_dir.path() + "/local.html";
+    ASSERT_TRUE(files::writeAtomically(file, colouredPage("Local", "#00ff00")));
+    // Rows of 50 pixels from the top: links to new windows.
+    m_server.on("/opener", LoopbackServer::Reply{200,
+        "<html><head><title>Opener</title><style>body { margin: 0 } a { display: block; height: 50px }</style>"
+        "</head><body><a id=made target=_blank>made</a>"
+        "<a target=_blank href='/todata'>data</a><a target=_blank href='/tofile'>file</a><script>"
+        "document.getElementById('made').href = URL.createObjectURL("
+        "  new Blob(['<title>Made here</title>made'], { type: 'text/html' }));</script></body></html>",
+        "text/html"});
+    m_server.on("/todata", LoopbackServer::Reply{302, "", "text/plain",
+                                                 {{"Location", "data:text/html,<title>Refused</title>refused"}}});
+    m_server.on("/tofile", LoopbackServer::Reply{302, "", "text/plain", {{"Location", "file://" + file}}});
+    const Uuid opener = m_harness->openLoaded(m_server.url("/opener"), "Opener");
+    // The user clicks a row of the opener; the tab it opens is the active one.
+    auto openFromRow = [&](int row) -> std::optional<Uuid> {
+        state().setActiveTabId(opener);
+        auto* shown = dynamic_cast<WebViewContainer*>(content().pageArea().shownPage());
+        if (!shown || shown->tabId() != opener)
+            return std::nullopt;
+        const std::size_t before = state().tabs().size();
+        Gtk::Widget* view = Glib::wrap(GTK_WIDGET(shown->page().webView()));
+        if (!xdoClickWidget(*view, 1, 100, row * 50 + 25)
+            || !runUntilGtk([&] { return state().tabs().size() == before + 1; }))
+            return std::nullopt;
+        return state().activeTabId();
+    };
+    auto shownContainer = [&](const Uuid& id) {
+        auto* shown = dynamic_cast<WebViewContainer*>(content().pageArea().shownPage());
+        return shown && shown->tabId() == id ? shown : nullptr;
+    };
+
+    const auto made = openFromRow(0);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(m_harness->waitLoaded(*made, "Made here"));
+    EXPECT_EQ(state().tab(*made)->url.schemeLowercased(), "blob");
+    auto* host = findWidget<Gtk::Label>(m_harness->window(), [](Gtk::Label& label) {
+        return label.has_css_class("sidebar-address-host") && label.get_mapped();
+    });
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(runUntilGtk([&] { return host->get_text() == "127.0.0.1"; }, 10)) << host->get_text();
+
+    auto showsRefusal = [&](const Uuid& id) {
+        return runUntilGtk([&] { auto* shown = shownContainer(id); return shown && shown->isErrorShown(); })
+               && shownContainer(id)->errorMessage() == NavigationPolicy::refusedAddressDescription();
+    };
+    std::vector<Uuid> refused;
+    for (const auto& [row, path] : {std::pair{1, "/todata"}, std::pair{2, "/tofile"}}) {
+        SCOPED_TRACE(path);
+        const auto id = openFromRow(row);
+        ASSERT_TRUE(id);
+        EXPECT_TRUE(showsRefusal(*id)) << (shownContainer(*id) ? shownContainer(*id)->errorMessage() : "");
+        EXPECT_EQ(state().tab(*id)->url.string(), m_server.url(path)) << "the address asked for stays";
+        refused.push_back(*id);
+    }
+    // Try Again asks the server again, and is refused again: the refused page never shows.
+    const Uuid toData = refused.front();
+    state().setActiveTabId(toData);
+    ASSERT_TRUE(showsRefusal(toData));
+    auto asked = [&] {
+        const auto requests = m_server.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/todata"; });
+    };
+    shownContainer(toData)->tryAgain();
+    EXPECT_TRUE(runUntilGtk([&] { return asked() == 2; }));
+    EXPECT_TRUE(showsRefusal(toData));
+    EXPECT_NE(state().tab(toData)->title, "Refused");
 }
 
 } // namespace

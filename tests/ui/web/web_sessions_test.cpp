@@ -5,6 +5,7 @@
 #include "core/model/record_limits.h"
 #include "core/support/files.h"
 #include "core/support/gobject_ptr.h"
+#include "core/support/notification_names.h"
 #include "core/web/page_extension.h"
 #include "support/large_images.h"
 #include "ui/design/favicon_decoder.h"
@@ -312,6 +313,68 @@ TEST_F(FaviconTest, AnIconCostlyToDrawNeverHoldsUpTheWindow)
     // Drawn on the main thread the icon held it for tens of seconds; the bound is far above what
     // a busy machine adds to a plain page.
     EXPECT_LT(costlyStall, 10'000.0);
+}
+
+// Regression: the script that lists a page's icons ran among the page's own scripts, so a page
+// that replaced Array.prototype.filter answered for it: 32 addresses of 20 MB, read whole, held
+// the window for 4 to 6.5 s at each load with over a gigabyte taken, and the icon was one the
+// page named there. The list is now made in a world of the program's own and bounded in count
+// and length. The main loop's longest stall is measured for a plain page and for this one.
+TEST_F(FaviconTest, APagesScriptsNeitherChooseItsIconNorHoldUpTheWindow)
+{
+    server.on("/evil.png", LoopbackServer::Reply{200, pngBytes(16, 16, 0xff0000ff), "image/png", {}});
+    // Icon links of 1 MB addresses ahead of the real one, then everything the listing could call
+    // made to answer with the page's own choice, 20 MB addresses among it. (The links stay at
+    // 1 MB: the engine itself spends about a second of the window's time on 32 addresses of
+    // 20 MB, as on as many images, before any script of the program runs.)
+    server.on("/poisoned", html(page("Poisoned", "<script>"
+        "const long = '/big/' + 'x'.repeat(1024 * 1024);"
+        "for (let i = 0; i < 32; ++i) {"
+        "  const link = document.createElement('link'); link.rel = 'icon'; link.href = long + i;"
+        "  document.head.prepend(link); }"
+        "const huge = '/big/' + 'x'.repeat(20 * 1024 * 1024);"
+        "const answer = ['/evil.png'];"
+        "for (let i = 0; i < 31; ++i) answer[answer.length] = huge + i;"
+        "const fake = { href: '/evil.png', getAttribute: () => '/evil.png' };"
+        "window.calls = 0;"
+        "const list = () => { ++window.calls; return answer; };"
+        "for (const name of ['filter', 'map', 'slice', 'concat', 'push', 'indexOf', 'forEach'])"
+        "  Array.prototype[name] = list;"
+        "Array.from = list; Array.of = list;"
+        "for (const name of ['slice', 'substring', 'trim', 'toString', 'valueOf', 'startsWith'])"
+        "  String.prototype[name] = () => { ++window.calls; return huge; };"
+        "JSON.stringify = () => { ++window.calls; return huge; };"
+        "Object.defineProperty(HTMLLinkElement.prototype, 'href', { get: () => huge });"
+        "Element.prototype.getAttribute = () => '/evil.png';"
+        "Document.prototype.querySelectorAll = () => [fake, fake];"
+        "document.querySelectorAll = () => [fake, fake];"
+        "</script>", "<link rel=icon href='/img/good.png'>")));
+
+    double plainStall = 0;
+    {
+        StallMeter meter;
+        Uuid plain = openTab(server.url("/icons"));
+        show(plain);
+        ASSERT_TRUE(runUntil([&] { return !favicon(plain).empty(); }));
+        plainStall = meter.longestMs();
+    }
+    StallMeter meter;
+    Uuid poisoned = openTab(server.url("/poisoned"));
+    show(poisoned);
+    ASSERT_TRUE(runUntil([&] { return !favicon(poisoned).empty(); }, 60));
+    const double poisonedStall = meter.longestMs();
+    EXPECT_EQ(favicon(poisoned), icon) << "the icon the page declares, not the one its scripts name";
+    EXPECT_EQ(requestsFor("/evil.png"), 0u);
+    for (const auto& request : server.requests())
+        EXPECT_LT(request.path.size(), 100u) << "no address of the page's making is asked for";
+    // The picture-in-picture command keeps out of the page's world as well.
+    notifications->post(notifications::enterPictureInPicture, poisoned);
+    EXPECT_EQ(evaluate(poisoned, "String(window.calls)"), "0") << "none of the page's replacements was called";
+    std::cout << "longest main-loop stall: plain page " << plainStall << " ms, page with poisoned scripts "
+              << poisonedStall << " ms" << std::endl;
+    // Read whole, the page's answer held the loop for seconds; the bound is far above what a busy
+    // machine adds to a plain page.
+    EXPECT_LT(poisonedStall, std::max(4 * plainStall, 1'000.0));
 }
 
 class PageExtensionInjectionTest : public WebFixture {
