@@ -76,7 +76,7 @@ bool deleteEditedSpace(BrowserState& state, const std::optional<Space>& editing)
 {
     if (!editing || state.spaces().size() <= 1)
         return false;
-    state.removeSpace(editing->id);
+    state.deleteSpace(editing->id);
     return true;
 }
 

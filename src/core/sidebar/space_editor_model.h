@@ -38,7 +38,8 @@ bool canSaveSpaceName(std::string_view name);
 // Creates the space (and shows it) or updates the edited one. False, with nothing changed,
 // when the trimmed name is empty; the editor then stays open.
 bool saveSpaceDraft(BrowserState& state, const std::optional<Space>& editing, const SpaceDraft& draft);
-// Deletes the edited space; false (nothing changed) for a new space or the last space.
+// Deletes the edited space as the user's deletion (its pages may be asked first); false
+// (nothing changed) for a new space or the last space.
 bool deleteEditedSpace(BrowserState& state, const std::optional<Space>& editing);
 
 } // namespace kovi

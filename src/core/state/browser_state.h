@@ -477,6 +477,12 @@ public:
     void updateSpace(const Space& space);
     // Removes the space with its tabs, folders and canvases; the last space is never removed.
     void removeSpace(const Uuid& spaceId);
+    // The user deletes the space (its dot's menu, the space editor). The guard, when set, may take
+    // the deletion on and return true: it asks the pages of the space's tabs first and calls
+    // removeSpace once they let them go. Otherwise, or without a guard, the space is removed at once.
+    void deleteSpace(const Uuid& spaceId);
+    using SpaceDeleteGuard = std::function<bool(const Uuid& spaceId)>;
+    void setSpaceDeleteGuard(SpaceDeleteGuard guard) { m_spaceDeleteGuard = std::move(guard); }
     // Shows the next (+1) or previous (-1) space in the list; nothing past either end. Returns
     // whether the shown space changed.
     bool switchSpace(int step);
@@ -632,6 +638,7 @@ private:
 
     DesktopHandler m_desktop;
     TabCloseGuard m_tabCloseGuard;
+    SpaceDeleteGuard m_spaceDeleteGuard;
     sigc::connection m_autoArchiveTimer;
 };
 

@@ -87,6 +87,13 @@ void BrowserState::removeSpace(const Uuid& spaceId)
     saveState();
 }
 
+void BrowserState::deleteSpace(const Uuid& spaceId)
+{
+    if (m_spaces.size() < 2 || spaceIndex(spaceId) < 0 || (m_spaceDeleteGuard && m_spaceDeleteGuard(spaceId)))
+        return;
+    removeSpace(spaceId);
+}
+
 bool BrowserState::switchSpace(int step)
 {
     const int index = currentSpaceIndex();

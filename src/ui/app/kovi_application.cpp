@@ -9,6 +9,7 @@
 #include "ui/app/main_window.h"
 #include "ui/app/command_actions.h"
 #include "ui/app/kept_aside_alert.h"
+#include "ui/app/page_leave_guard.h"
 #include "ui/app/save_failure_alert.h"
 #include "ui/design/theme.h"
 #include "ui/design/toplevels.h"
@@ -144,6 +145,7 @@ void KoviApplication::createCore()
     m_context = std::make_unique<AppContext>(AppContext::of(core, *c.theme, c.web.get()));
     c.floating = std::make_unique<FloatingWindows>(*m_context, [this]() -> Gtk::Window* { return m_window; });
     m_context->floatingWindows = c.floating.get();
+    m_leaveGuard = std::make_unique<PageLeaveGuard>(*m_context, [this]() -> Gtk::Window* { return m_window; });
 }
 
 void KoviApplication::on_startup()
@@ -206,7 +208,7 @@ void KoviApplication::createCommands()
 {
     CommandTable::Hooks hooks;
     hooks.showAbout = [this] { showAbout(); };
-    hooks.quit = [this] { quit(); };
+    hooks.quit = [this] { quitAskingPages([this] { quit(); }); };
     BrowserCore& core = *m_core->services;
     m_commandTable = std::make_unique<CommandTable>(
         CommandTable::Services{core.state(), core.appearance(), core.library(), core.notifications(),
@@ -216,6 +218,14 @@ void KoviApplication::createCommands()
     m_commands->installAccelerators(*this);
     // A page's menu holds the keyboard while open, as the window's menu does: both carry the shortcuts.
     m_core->web->setPopupShortcuts([this] { return m_commands->makeShortcutController(); });
+}
+
+void KoviApplication::quitAskingPages(const std::function<void()>& go)
+{
+    if (m_leaveGuard)
+        m_leaveGuard->quit(go);
+    else
+        go();
 }
 
 void KoviApplication::on_activate()
@@ -234,7 +244,7 @@ void KoviApplication::on_activate()
         // window that has gone.
         m_windowClosing = m_window->signal_close_request().connect(
             [this] {
-                m_window->set_visible(false);
+                quitAskingPages([this] { m_window->set_visible(false); });
                 return true;
             },
             false);
@@ -294,6 +304,8 @@ void KoviApplication::tearDownViews()
     m_settingsAlert.reset();
     m_stateSaveAlert.reset();
     m_keptAsideAlert.reset();
+    // A question still up goes first: it holds pages of the floating windows and the tabs.
+    m_leaveGuard.reset();
     // The floating windows refer to the context and to the main window: they go first.
     if (m_context)
         m_context->floatingWindows = nullptr;

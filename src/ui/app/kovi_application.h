@@ -17,12 +17,14 @@ class CommandTable;
 class KeptAsideAlert;
 class MainWindow;
 class MessageAlert;
+class PageLeaveGuard;
 class SaveFailureAlert;
 class UpdateAlerts;
 
 // The application object: owns the browser's core services (BrowserCore) with the theme and the
 // page layer on top, opens the one window, and saves the browser state once on orderly shutdown
-// (quit, last window closed, SIGTERM or SIGINT).
+// (quit, last window closed, SIGTERM or SIGINT). The user's quit (Quit, its key, the window's
+// close) asks the pages first; a stop from outside does not wait.
 class KoviApplication : public Gtk::Application {
 public:
     static constexpr const char* applicationId = "app.kovi.Browser";
@@ -65,6 +67,8 @@ protected:
 private:
     void createCore();
     void createCommands();
+    // The user quits: `go` runs once the pages let go.
+    void quitAskingPages(const std::function<void()>& go);
     void showAbout();
     // Everything that holds on to the application object goes while it is still whole.
     void tearDownViews();
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<MessageAlert> m_settingsAlert;
     std::unique_ptr<SaveFailureAlert> m_stateSaveAlert;
     std::unique_ptr<KeptAsideAlert> m_keptAsideAlert;
+    std::unique_ptr<PageLeaveGuard> m_leaveGuard;
     sigc::connection m_settingsSaveFailed;
     MainWindow* m_window = nullptr;
     sigc::connection m_windowHidden;

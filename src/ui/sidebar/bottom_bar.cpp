@@ -108,7 +108,7 @@ SidebarBottomBar::SidebarBottomBar(BrowserState& state, AppearanceManager& appea
     });
     auto remove = group->add_action("delete", [this] {
         if (m_menuSpace && m_state.spaces().size() > 1)
-            m_state.removeSpace(*m_menuSpace);
+            m_state.deleteSpace(*m_menuSpace);
     });
     insert_action_group("space", group);
     auto refreshDelete = [this, remove] {

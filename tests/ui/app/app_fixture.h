@@ -95,6 +95,16 @@ inline Uuid addTab(BrowserState& state, const std::string& url, const std::strin
     return tab.id;
 }
 
+// Waits until the tab's page has loaded (and shows `title`, when given).
+inline bool waitLoaded(BrowserState& state, const Uuid& id, const std::optional<std::string>& title = std::nullopt,
+                       double seconds = 60)
+{
+    return runUntilGtk([&] {
+        auto tab = state.tab(id);
+        return tab && !tab->isLoading && tab->loadingProgress >= 1.0 && (!title || tab->title == *title);
+    }, seconds);
+}
+
 // The whole application with its window, on a temporary profile; the feed address may point at
 // a loopback server.
 class AppHarness {
@@ -143,13 +153,9 @@ public:
     {
         return addTab(ctx().state, url, title, pinned);
     }
-    // Waits until the tab's page has loaded (and shows `title`, when given).
     bool waitLoaded(const Uuid& id, const std::optional<std::string>& title = std::nullopt, double seconds = 60)
     {
-        return runUntilGtk([&] {
-            auto tab = ctx().state.tab(id);
-            return tab && !tab->isLoading && tab->loadingProgress >= 1.0 && (!title || tab->title == *title);
-        }, seconds);
+        return kovi::test::waitLoaded(ctx().state, id, title, seconds);
     }
     // A new active tab on `url` once its page has loaded; the test fails when it does not load.
     Uuid openLoaded(const std::string& url, const std::optional<std::string>& title = std::nullopt)

@@ -1,7 +1,7 @@
 // The program as a process: first launch writes the state on the default storage folder, an
 // orderly stop (SIGTERM, SIGINT, Ctrl+Q, closing the window) saves it once and exits cleanly;
 // appearance survives a restart, and no page makes the saved state too large to be read back.
-#include "app_fixture.h"
+#include "app_runs.h"
 #include "core/model/record_limits.h"
 #include "core/web/favicon_candidates.h"
 #include "support/kovi_process.h"
@@ -75,99 +75,7 @@ TEST_P(LifecycleTest, FirstLaunchWritesTheStateAndAnOrderlyStopSavesItAgain)
 INSTANTIATE_TEST_SUITE_P(Stops, LifecycleTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return std::string(info.param == 0 ? "Sigterm" : info.param == 1 ? "Sigint" : "CtrlQ"); });
 
-const std::vector<std::string> unansweredTabs{"http://127.0.0.1:9/one", "http://127.0.0.1:9/two"};
-
-// A profile past the welcome screen and the onboarding, with tabs on these addresses (by default
-// two on a loopback address where nothing answers); in the horizontal layout the window shows
-// its own buttons.
-void prepareProfile(const std::string& home, bool horizontal, const std::vector<std::string>& tabs = unansweredTabs)
-{
-    BrowserCore core({.dataDirectory = home + "/data/KoviBrowser",
-                      .defaultsPath = home + "/config/KoviBrowser/defaults.json",
-                      .updateFeedUrl = "http://127.0.0.1:9/"});
-    core.auth().continueAsGuest();
-    core.preferences().set(prefs::hasCompletedOnboarding, true);
-    if (horizontal)
-        core.state().setLayoutMode(BrowserLayoutMode::traditional);
-    BrowserState& state = core.state();
-    for (const std::string& url : tabs)
-        state.addTab(makeTab(state, url, "Page"));
-    state.saveState();
-}
-
-// The tabs the next start finds.
-std::set<std::string> savedTabs(const std::string& home)
-{
-    BrowserCore core({.dataDirectory = home + "/data/KoviBrowser", .defaultsPath = "",
-                      .updateFeedUrl = "http://127.0.0.1:9/"});
-    std::set<std::string> urls;
-    for (const auto& [id, tab] : core.state().tabs())
-        urls.insert(tab.url.string());
-    return urls;
-}
-
 const std::set<std::string> preparedTabs(unansweredTabs.begin(), unansweredTabs.end());
-
-// The application on that profile, made and run in this process as the program's main does.
-Glib::RefPtr<KoviApplication> makeApplication(const std::string& home)
-{
-    ensureGtk();
-    KoviApplication::Options options;
-    options.storageDirectory = home + "/data/KoviBrowser";
-    options.defaultsPath = home + "/config/KoviBrowser/defaults.json";
-    options.updateFeedUrl = "http://127.0.0.1:9/updates/latest.json";
-    options.startupUpdateCheck = false;
-    options.nonUnique = true;
-    return KoviApplication::create(std::move(options));
-}
-
-// Runs the application until it quits. A run that goes on `seconds` later, where the test waits
-// for a quit, is ended and reported as such.
-struct Ran {
-    int status = 0;
-    bool timedOut = false;
-};
-Ran runWithDeadline(KoviApplication& app, unsigned seconds)
-{
-    Ran ran;
-    sigc::connection deadline = Glib::signal_timeout().connect_seconds(
-        [&] {
-            ran.timedOut = true;
-            app.quit();
-            return false;
-        },
-        seconds);
-    ran.status = app.run(0, nullptr);
-    deadline.disconnect();
-    return ran;
-}
-
-// The toolkit's warnings of these levels in these domains while it lives (by default its object
-// warnings: a cast of a freed object, a handler id it no longer has).
-struct ToolkitWarnings {
-    explicit ToolkitWarnings(std::vector<const char*> domains = {"GLib-GObject"},
-                             GLogLevelFlags levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))
-    {
-        for (const char* domain : domains) {
-            const guint id = g_log_set_handler(
-                domain, levels,
-                +[](const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self) {
-                    static_cast<ToolkitWarnings*>(self)->seen.push_back(std::string(domain) + ": " + message);
-                },
-                this);
-            handlers.emplace_back(domain, id);
-        }
-    }
-    ~ToolkitWarnings()
-    {
-        for (const auto& [domain, id] : handlers)
-            g_log_remove_handler(domain, id);
-    }
-    ToolkitWarnings(const ToolkitWarnings&) = delete;
-    ToolkitWarnings& operator=(const ToolkitWarnings&) = delete;
-    std::vector<std::string> seen;
-    std::vector<std::pair<const char*, guint>> handlers;
-};
 
 // The process's windows now.
 std::vector<GtkWindow*> toplevels()
@@ -229,20 +137,6 @@ void expectACleanEnd(const std::string& home, const std::function<void(MainWindo
     EXPECT_TRUE(closed);
     app.reset();
     EXPECT_TRUE(warnings.seen.empty()) << warnings.seen.front();
-}
-
-// The close button among the window's own controls, once shown (the first screens' title bar
-// keeps its own, hidden); nullptr when none comes.
-Gtk::Widget* shownCloseButton(Gtk::Window& window)
-{
-    Gtk::Widget* close = nullptr;
-    runUntilGtk([&] {
-        close = findWidget<Gtk::Button>(window, [](Gtk::Button& b) {
-            return b.has_css_class("close") && b.get_ancestor(Gtk::WindowControls::get_type()) && b.is_drawable();
-        });
-        return close != nullptr;
-    });
-    return close;
 }
 
 // The real quit a test is about, made ready now and given later: a click on the window's close

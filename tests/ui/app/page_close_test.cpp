@@ -1,7 +1,10 @@
-// Closing a tab or a small window asks its page first, in the real window with real keys and
-// clicks: a page holding the user's typing keeps its tab until the user answers its question.
-#include "app_fixture.h"
+// Closing pages asks them first, in the real window with real keys and clicks: a tab, a small
+// window, the program's quit and a space's deletion keep a page holding the user's typing until
+// the user answers its question.
+#include "app_runs.h"
 #include "core/support/gobject_ptr.h"
+#include "core/support/scoped_connections.h"
+#include "core/support/text.h"
 #include "support/loopback_server.h"
 #include "support/web_script.h"
 
@@ -9,12 +12,16 @@
 #include "ui/layouts/sidebar_dock.h"
 #include "ui/layouts/traditional_browser_view.h"
 #include "ui/layouts/traditional_tab.h"
+#include "ui/sidebar/bottom_bar.h"
 #include "ui/sidebar/sidebar_rows.h"
 #include "ui/sidebar/sidebar_view.h"
+#include "ui/sidebar/space_editor.h"
 #include "ui/web/web_content.h"
 #include "ui/windows/floating_windows.h"
 
-#include <gtkmm/windowcontrols.h>
+#include <adwaita.h>
+#include <signal.h>
+#include <unistd.h>
 #include <webkit/webkit.h>
 
 namespace kovi::test {
@@ -28,20 +35,107 @@ std::string fieldPage(const std::string& title, const std::string& onTyping)
            "f.addEventListener('input', () => { " + onTyping + " }, {once: true});</script></body></html>";
 }
 
+// The test's pages. Typing arms the question of those that ask (the engine asks only after the
+// user has acted on a page). Their handler takes a moment before it asks, as any does on a busy
+// machine: the engine gives up waiting for a page 50 ms after asking it to close.
+struct Pages {
+    Pages()
+    {
+        for (const char* title : {"Draft", "Notes", "Memo"})
+            page("/" + text::lowercased(title), fieldPage(title, "window.onbeforeunload = e => { const t = Date.now(); "
+                                                        "while (Date.now() - t < 200) {} e.preventDefault(); "
+                                                        "e.returnValue = ''; };"));
+        page("/busy", fieldPage("Busy", "") + "<script>window.onbeforeunload = () => { for (;;) {} };</script>");
+        page("/plain", fieldPage("Plain", ""));
+    }
+    void page(const std::string& path, const std::string& body)
+    {
+        server.on(path, LoopbackServer::Reply{200, body, "text/html"});
+    }
+    std::string url(const std::string& path) { return server.url(path); }
+    LoopbackServer server;
+};
+
+// Clicks into the page's field and types; false unless the page holds the text.
+bool typeInto(Gtk::Widget& page, const std::string& text)
+{
+    auto* view = WEBKIT_WEB_VIEW(page.gobj());
+    return xdoClickWidget(page)
+           && runUntilGtk([&] { return evaluateScript(view, "document.activeElement === f") == "true"; }, 10)
+           && xdoType(text) && runUntilGtk([&] { return evaluateScript(view, "f.value") == text; }, 10);
+}
+std::string fieldText(Gtk::Widget& page)
+{
+    return evaluateScript(WEBKIT_WEB_VIEW(page.gobj()), "f.value");
+}
+Gtk::Widget* widgetOf(WebKitWebView* view)
+{
+    return view ? Glib::wrap(GTK_WIDGET(view)) : nullptr;
+}
+
+// Sees the end of a view's web process; holds the view while it lives.
+struct ProcessEnd {
+    explicit ProcessEnd(WebKitWebView* page)
+        : view(GObjectPtr<WebKitWebView>::ref(page))
+    {
+        g_signal_connect(page, "web-process-terminated",
+                         G_CALLBACK(+[](WebKitWebView*, int, gpointer self) { static_cast<ProcessEnd*>(self)->ended = true; }),
+                         this);
+    }
+    ~ProcessEnd() { g_signal_handlers_disconnect_by_data(view.get(), this); }
+    ProcessEnd(const ProcessEnd&) = delete;
+    ProcessEnd& operator=(const ProcessEnd&) = delete;
+    GObjectPtr<WebKitWebView> view;
+    bool ended = false;
+};
+
+// The buttons of the questions on screen.
+std::vector<Gtk::Button*> answers(const std::string& label)
+{
+    std::vector<Gtk::Button*> found;
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        findWidget<Gtk::Button>(*window, [&](Gtk::Button& b) {
+            if (b.is_drawable() && b.get_label().raw() == label)
+                found.push_back(&b);
+            return false;
+        });
+    }
+    return found;
+}
+// One question on screen, drawn, whose destructive answer is `leave`.
+bool asked(const std::string& leave = "Leave Page")
+{
+    return runUntilGtk([&] { return answers(leave).size() == 1; }, 10) && waitForFrames(*answers(leave).front());
+}
+// What the question with that answer says.
+std::string questionText(const std::string& leave)
+{
+    auto buttons = answers(leave);
+    auto* alert = buttons.size() == 1 ? ADW_MESSAGE_DIALOG(buttons.front()->get_root()->gobj()) : nullptr;
+    return alert ? std::string(adw_message_dialog_get_heading(alert)) + " " + adw_message_dialog_get_body(alert) : "";
+}
+// Answers the question with a real click.
+bool answer(const std::string& label)
+{
+    auto buttons = answers(label);
+    return buttons.size() == 1 && xdoClickWidget(*buttons.front());
+}
+bool stay()
+{
+    return answer("Stay on Page") && runUntilGtk([&] { return answers("Leave Page").empty(); }, 10);
+}
+// Escape, in the question whose destructive answer is `leave`: it goes.
+bool escape(const std::string& leave)
+{
+    auto buttons = answers(leave);
+    return buttons.size() == 1 && xdoFocusWindow(*dynamic_cast<Gtk::Window*>(buttons.front()->get_root()))
+           && xdoKey("Escape") && runUntilGtk([&] { return answers(leave).empty(); }, 10);
+}
+
 class PageCloseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto page = [&](const char* path, const std::string& body) {
-            server.on(path, LoopbackServer::Reply{200, body, "text/html"});
-        };
-        // Typing arms the page's question (the engine asks only after the user has acted on it).
-        // Its handler takes a moment before it asks, as any does on a busy machine: the engine
-        // gives up waiting for a page 50 ms after asking it to close.
-        page("/draft", fieldPage("Draft", "window.onbeforeunload = e => { const t = Date.now(); "
-                                          "while (Date.now() - t < 200) {} e.preventDefault(); e.returnValue = ''; };"));
-        page("/busy", fieldPage("Busy", "") + "<script>window.onbeforeunload = () => { for (;;) {} };</script>");
-        page("/plain", fieldPage("Plain", ""));
         {
             Defaults defaults(dir.path() + "/config/defaults.json");
             Preferences preferences(defaults);
@@ -52,64 +146,23 @@ protected:
         ASSERT_TRUE(h->showBrowser());
     }
     BrowserState& state() { return h->ctx().state; }
-    Uuid open(const std::string& path, const std::string& title) { return h->openLoaded(server.url(path), title); }
+    Uuid open(const std::string& path, const std::string& title) { return h->openLoaded(pages.url(path), title); }
     // The page's view, held by the test so that it can be looked at after its tab or window went.
     Gtk::Widget* hold(WebKitWebView* view)
     {
-        if (!view)
-            return nullptr;
-        held.push_back(GObjectPtr<WebKitWebView>::ref(view));
-        return Glib::wrap(GTK_WIDGET(view));
+        if (view)
+            held.push_back(GObjectPtr<WebKitWebView>::ref(view));
+        return widgetOf(view);
     }
     Gtk::Widget* viewOf(const Uuid& tab) { return hold(h->ctx().web->pool().webView(tab)); }
-    // Clicks into the page's field and types; false unless the page holds the text.
-    bool typeInto(Gtk::Widget& page, const std::string& text)
-    {
-        auto* view = WEBKIT_WEB_VIEW(page.gobj());
-        return xdoClickWidget(page)
-               && runUntilGtk([&] { return evaluateScript(view, "document.activeElement === f") == "true"; }, 10)
-               && xdoType(text) && runUntilGtk([&] { return evaluateScript(view, "f.value") == text; }, 10);
-    }
-    std::string fieldText(Gtk::Widget& page) { return evaluateScript(WEBKIT_WEB_VIEW(page.gobj()), "f.value"); }
-    // The buttons of the leave-page questions on screen.
-    static std::vector<Gtk::Button*> answers(const std::string& label)
-    {
-        std::vector<Gtk::Button*> found;
-        for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-            findWidget<Gtk::Button>(*window, [&](Gtk::Button& b) {
-                if (b.is_drawable() && b.get_label().raw() == label)
-                    found.push_back(&b);
-                return false;
-            });
-        }
-        return found;
-    }
-    static bool asked()
-    {
-        return runUntilGtk([&] { return answers("Leave Page").size() == 1; }, 10)
-               && waitForFrames(*answers("Leave Page").front());
-    }
-    // Answers the question with a real click.
-    static bool answer(const std::string& label)
-    {
-        auto buttons = answers(label);
-        return buttons.size() == 1 && xdoClickWidget(*buttons.front());
-    }
-    static bool stay()
-    {
-        return answer("Stay on Page") && runUntilGtk([&] { return answers("Leave Page").empty(); }, 10);
-    }
+    SidebarView& sidebar() { return *dynamic_cast<SidebarView*>(h->root().contentView()->dock().sidebarWidget()); }
 
     TempDir dir;
-    LoopbackServer server;
+    Pages pages;
     std::unique_ptr<AppHarness> h;
     std::vector<GObjectPtr<WebKitWebView>> held; // let go before the application
 };
 
-// Ctrl+W closed the tab at once and the typing was lost; a second Ctrl+W while the page asked
-// must neither ask again nor close another tab. A tab closed from the sidebar while another is
-// shown comes to the front with its question. A page whose handler never returns, and one
-// without a handler, still close.
 TEST_F(PageCloseTest, CtrlWAndTheRowsCloseButtonAskThePageFirst)
 {
     const Uuid plain = open("/plain", "Plain");
@@ -131,11 +184,9 @@ TEST_F(PageCloseTest, CtrlWAndTheRowsCloseButtonAskThePageFirst)
     EXPECT_EQ(fieldText(*page), "unsaved words");
 
     // The page answered: the next close asks again. From the sidebar, with another tab shown.
-    auto* sidebar = dynamic_cast<SidebarView*>(h->root().contentView()->dock().sidebarWidget());
-    ASSERT_NE(sidebar, nullptr);
-    ASSERT_TRUE(xdoClickWidget(*sidebar->tabList().topLevelRow(plain)));
+    ASSERT_TRUE(xdoClickWidget(*sidebar().tabList().topLevelRow(plain)));
     ASSERT_TRUE(runUntilGtk([&] { return state().activeTabId() == plain; }));
-    SidebarTabRow* row = sidebar->tabList().topLevelRow(draft);
+    SidebarTabRow* row = sidebar().tabList().topLevelRow(draft);
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(xdoMoveToWidget(*row));
     ASSERT_TRUE(runUntilGtk([&] { return row->closeButton() && row->closeButton()->is_drawable(); }));
@@ -149,16 +200,11 @@ TEST_F(PageCloseTest, CtrlWAndTheRowsCloseButtonAskThePageFirst)
 
     // A page whose handler never returns goes within a bound, and its process with it: it would
     // spin on without a tab. A page without a handler goes at once.
-    bool busyEnded = false;
-    Gtk::Widget* busyPage = viewOf(busy);
-    g_signal_connect(busyPage->gobj(), "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView*, int, gpointer ended) { *static_cast<bool*>(ended) = true; }),
-                     &busyEnded);
+    ProcessEnd busyEnd(h->ctx().web->pool().webView(busy));
     state().setActiveTabId(busy);
     ASSERT_TRUE(xdoKey("ctrl+w"));
     EXPECT_TRUE(runUntilGtk([&] { return !state().tab(busy); }, 10)) << "a page that never answers keeps its tab";
-    EXPECT_TRUE(runUntilGtk([&] { return busyEnded; }, 10)) << "the hung page's process runs on";
-    g_signal_handlers_disconnect_by_data(busyPage->gobj(), &busyEnded);
+    EXPECT_TRUE(runUntilGtk([&] { return busyEnd.ended; }, 10)) << "the hung page's process runs on";
     ASSERT_EQ(state().activeTabId(), plain);
     ASSERT_TRUE(xdoKey("ctrl+w"));
     EXPECT_TRUE(runUntilGtk([&] { return state().tabs().empty(); }, 2));
@@ -183,14 +229,12 @@ TEST_F(PageCloseTest, TheStripsCloseButtonAndTheSmallWindowAskThePageFirst)
     EXPECT_TRUE(runUntilGtk([&] { return !state().tab(draft); }, 10));
 
     FloatingWindowController& small = h->ctx().floatingWindows->smallWindow();
-    FloatingBrowserWindow& window = h->ctx().floatingWindows->openSmallWindow(*Url::parse(server.url("/draft")));
+    FloatingBrowserWindow& window = h->ctx().floatingWindows->openSmallWindow(*Url::parse(pages.url("/draft")));
     ASSERT_TRUE(runUntilGtk([&] { return window.get_mapped() && window.page().title() == "Draft"; }, 60));
     ASSERT_TRUE(xdoFocusWindow(window) && waitForFrames(window));
     Gtk::Widget& smallPage = *hold(window.page().webView());
     ASSERT_TRUE(typeInto(smallPage, "small"));
-    Gtk::Button* close = findWidget<Gtk::Button>(window, [](Gtk::Button& b) {
-        return b.has_css_class("close") && b.get_ancestor(Gtk::WindowControls::get_type()) && b.is_drawable();
-    });
+    Gtk::Widget* close = shownCloseButton(window);
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(xdoClickWidget(*close));
     ASSERT_TRUE(asked()) << "no question; windows open: " << small.size();
@@ -213,18 +257,163 @@ TEST_F(PageCloseTest, TheStripsCloseButtonAndTheSmallWindowAskThePageFirst)
     ASSERT_TRUE(xdoFocusWindow(h->window()) && last && typeInto(*last, "quit"));
     ASSERT_TRUE(xdoKey("ctrl+w"));
     ASSERT_TRUE(asked());
-    std::vector<std::string> warnings;
-    const auto keep = +[](const gchar*, GLogLevelFlags, const gchar* message, gpointer seen) {
-        static_cast<std::vector<std::string>*>(seen)->push_back(message);
-    };
-    const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
-    const guint objectLog = g_log_set_handler("GLib-GObject", levels, keep, &warnings);
-    const guint toolkitLog = g_log_set_handler("Gtk", levels, keep, &warnings);
+    ToolkitWarnings warnings({"GLib-GObject", "Gtk"});
     h.reset();
-    g_log_remove_handler("GLib-GObject", objectLog);
-    g_log_remove_handler("Gtk", toolkitLog);
-    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_TRUE(warnings.seen.empty()) << warnings.seen.front();
 }
+
+// "Delete Space", from the space's dot menu and from the space editor, took the space's tabs with
+// it at once and the typing in them was lost. The space's pages are asked first: Escape keeps
+// the space, its tab and the typing; answered Delete, the space goes with its tab, which cannot be
+// reopened.
+TEST_F(PageCloseTest, DeletingASpaceAsksItsPagesFirst)
+{
+    open("/plain", "Plain");
+    state().createNewSpace("Work", SpaceColor::orange, "folder.fill");
+    const Uuid work = *state().currentSpaceId();
+    const Uuid draft = open("/draft", "Draft");
+    Gtk::Widget* page = viewOf(draft);
+    ASSERT_TRUE(page && typeInto(*page, "work notes"));
+    // The item of the space's dot menu, chosen by real clicks.
+    auto choose = [&](const std::string& item) {
+        Gtk::Widget* chosen = nullptr;
+        Gtk::Button* dot = nullptr;
+        return runUntilGtk([&] { return (dot = sidebar().bottomBar().dot(work)) && dot->is_drawable(); })
+               && xdoClickWidget(*dot, 3)
+               && runUntilGtk([&] { return (chosen = findMenuItem(*dot, item)) && chosen->is_drawable(); })
+               && waitForFrames(*chosen) && xdoClickWidget(*chosen);
+    };
+
+    ASSERT_TRUE(choose("Delete Space"));
+    ASSERT_TRUE(asked("Delete")) << "no question; the space is " << (state().space(work) ? "there" : "gone");
+    EXPECT_EQ(questionText("Delete"), "Delete Space? Changes you made on \u201cDraft\u201d may not be saved.");
+    ASSERT_TRUE(escape("Delete"));
+    settle(300);
+    ASSERT_TRUE(state().space(work)) << "the space went although the user kept it";
+    ASSERT_TRUE(state().tab(draft));
+    EXPECT_EQ(fieldText(*page), "work notes");
+
+    ASSERT_TRUE(xdoFocusWindow(h->window()) && choose("Edit Space..."));
+    SpaceEditorWindow* editor = nullptr;
+    ASSERT_TRUE(runUntilGtk([&] { return (editor = sidebar().spaceEditor()) && editor->deleteButton().is_drawable(); }));
+    ASSERT_TRUE(waitForFrames(editor->deleteButton()) && xdoClickWidget(editor->deleteButton()));
+    ASSERT_TRUE(asked("Delete"));
+    ASSERT_TRUE(answer("Delete"));
+    EXPECT_TRUE(runUntilGtk([&] { return !state().space(work); }, 10));
+    EXPECT_FALSE(state().tab(draft));
+    EXPECT_FALSE(state().hasRecentlyClosedTabs());
+}
+
+// Quitting threw away what the user had typed: Ctrl+Q and the window's close button quit at once,
+// Ctrl+Q also while a tab's own question was up. The pages are asked first, and one question names
+// every page that asks: two tabs (one of them asking already, at Ctrl+Q) and a small window here,
+// and neither the tab whose page has no handler nor the one whose handler never returns (its
+// process ends with the program). Escape keeps everything and the program runs on; Quit asked for
+// again while the question is up asks nothing more. Answered Quit, the run ends with the tabs
+// saved; a SIGTERM while the question is up ends it at once, as cleanly.
+class QuitTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(QuitTest, QuittingAsksThePagesFirst)
+{
+    const bool byCloseButton = GetParam() == "CloseButton";
+    Pages pages;
+    TempDir home;
+    prepareProfile(home.path(), true, {}); // the horizontal layout: the window shows its close button
+    auto app = makeApplication(home.path());
+    ToolkitWarnings warnings({"GLib-GObject", "Gtk"});
+    MainWindow* window = nullptr;
+    std::vector<Gtk::Widget*> typed; // the pages typed into, with what was typed
+    std::unique_ptr<ProcessEnd> busyEnd;
+    const std::vector<std::string> texts{"draft kept", "notes kept", "memo kept"};
+    // Each step in a turn of the application's own loop: one after a quit that went never comes.
+    int steps = 0;
+    ScopedConnections pending;
+    auto step = [&](unsigned ms, const std::function<void()>& body) {
+        pending += Glib::signal_timeout().connect([&, body] {
+            body();
+            ++steps;
+            if (::testing::Test::HasFatalFailure())
+                app->quit();
+            return false;
+        }, ms);
+    };
+    auto quit = [&] {
+        if (!byCloseButton)
+            return xdoFocusWindow(*window) && xdoKey("ctrl+q");
+        Gtk::Widget* close = shownCloseButton(*window);
+        return close && xdoClickWidget(*close);
+    };
+    auto keptEverything = [&] {
+        AppContext& ctx = app->context();
+        EXPECT_EQ(ctx.state.tabs().size(), 4u);
+        EXPECT_EQ(ctx.floatingWindows->smallWindow().size(), 1u);
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(fieldText(*typed[i]), texts[i]);
+    };
+
+    const std::function<void()> second = [&] {
+        keptEverything();
+        ASSERT_TRUE(quit());
+        ASSERT_TRUE(asked("Quit"));
+        if (byCloseButton)
+            kill(getpid(), SIGTERM);
+        else
+            ASSERT_TRUE(answer("Quit"));
+    };
+    app->signal_activate().connect([&] {
+        step(0, [&] {
+            window = app->mainWindow();
+            ASSERT_TRUE(window && waitForWindow(*window) && waitForFrames(*window));
+            BrowserState& state = app->context().state;
+            for (const std::string path : {"/plain", "/busy", "/draft", "/notes"}) {
+                const Uuid tab = addTab(state, pages.url(path));
+                ASSERT_TRUE(waitLoaded(state, tab)) << path;
+                if (path == "/busy")
+                    busyEnd = std::make_unique<ProcessEnd>(app->context().web->pool().webView(tab));
+                if (path == "/draft" || path == "/notes") {
+                    typed.push_back(widgetOf(app->context().web->pool().webView(tab)));
+                    ASSERT_TRUE(xdoFocusWindow(*window) && typeInto(*typed.back(), texts[typed.size() - 1]));
+                }
+            }
+            FloatingBrowserWindow& small = app->context().floatingWindows->openSmallWindow(*Url::parse(pages.url("/memo")));
+            ASSERT_TRUE(runUntilGtk([&] { return small.get_mapped() && small.page().title() == "Memo"; }, 60));
+            ASSERT_TRUE(xdoFocusWindow(small) && waitForFrames(small));
+            typed.push_back(widgetOf(small.page().webView()));
+            ASSERT_TRUE(typeInto(*typed.back(), texts.back()));
+
+            // A tab's own question is up (over the window, which takes no click then): the quit's
+            // takes it over.
+            if (!byCloseButton) {
+                ASSERT_TRUE(xdoFocusWindow(*window) && xdoKey("ctrl+w") && asked());
+            }
+            ASSERT_TRUE(quit());
+            ASSERT_TRUE(asked("Quit")) << "no question";
+            EXPECT_TRUE(answers("Leave Page").empty());
+            EXPECT_EQ(questionText("Quit"), "Quit Kovi? Changes you made on \u201cDraft\u201d, \u201cNotes\u201d "
+                                            "and \u201cMemo\u201d may not be saved.");
+            ASSERT_TRUE(xdoKey("ctrl+q"));
+            settle(500);
+            EXPECT_EQ(answers("Quit").size(), 1u);
+            ASSERT_TRUE(escape("Quit"));
+            keptEverything();
+            step(1000, second);
+        });
+    });
+    const Ran ran = runWithDeadline(*app, 150);
+    pending.clear();
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_FALSE(ran.timedOut) << "the run went on";
+    EXPECT_EQ(steps, 2) << "the run did not go on to the second quit";
+    EXPECT_TRUE(busyEnd && busyEnd->ended) << "the page stuck in its handler outlives the program";
+    busyEnd.reset();
+    app.reset();
+    EXPECT_EQ(savedTabs(home.path()), std::set<std::string>({pages.url("/plain"), pages.url("/busy"),
+                                                             pages.url("/draft"), pages.url("/notes")}));
+    EXPECT_TRUE(warnings.seen.empty()) << warnings.seen.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitTest, ::testing::Values("CtrlQ", "CloseButton"),
+                         [](const auto& info) { return info.param; });
 
 } // namespace
 } // namespace kovi::test
