@@ -101,6 +101,12 @@ LoopbackServer::Reply tricklingDownload()
     return reply;
 }
 
+std::ptrdiff_t counted(const BrowserState& state, DownloadStatus status)
+{
+    return std::count_if(state.downloads().begin(), state.downloads().end(),
+                         [&](const DownloadItem& item) { return item.status == status; });
+}
+
 std::string rawReply(const std::string& name, const std::string& framing, const std::string& body)
 {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename="
@@ -344,10 +350,7 @@ TEST_F(DownloadManagerTest, APageSavesOneFileOnItsOwnAndOneForEachChoiceOfTheUse
     }
     int panelShown = 0;
     web->downloads().setPanelOpener([&] { ++panelShown; });
-    auto counted = [&](DownloadStatus status) {
-        return std::count_if(state->downloads().begin(), state->downloads().end(),
-                             [&](const DownloadItem& item) { return item.status == status; });
-    };
+    auto counted = [&](DownloadStatus status) { return test::counted(*state, status); };
     const Uuid frames = openTab(server.url("/frames"));
     show(frames);
     ASSERT_TRUE(runUntil([&] { return state->downloads().size() == 25 && web->downloads().runningCount() == 0; }))
@@ -379,6 +382,31 @@ TEST_F(DownloadManagerTest, APageSavesOneFileOnItsOwnAndOneForEachChoiceOfTheUse
     EXPECT_EQ(counted(DownloadStatus::failed), 24);
     EXPECT_EQ(downloadedFiles().size(), 5u);
     EXPECT_EQ(panelShown, 5);
+}
+
+// Regression: one click let a page save a file at each of its reloads: the button led to a page
+// that downloads a file and reloads itself, and every load within seconds of the click could
+// start one (over a hundred files). Only the page the click brought up may start one; what it
+// brings up itself gets nothing, and its downloads are listed as failed.
+TEST_F(DownloadManagerTest, OneClickSavesOneFileHoweverOftenThePageReloadsItself)
+{
+    server.on("/button", html(page("Button", "<button onclick=\"location.href = '/reloading'\" "
+                                             "style='position:absolute; left:20px; top:20px; width:200px; height:60px'>Go</button>")));
+    server.on("/chained.bin", LoopbackServer::Reply{200, payload(100), "application/octet-stream",
+                                                     {{"Content-Disposition", "attachment; filename=chained.bin"}}});
+    // It reloads once its download has had time to start: a reload before the answer cancels it.
+    server.on("/reloading", html(page("Reloading", "<a id='file' href='/chained.bin' download>file</a>"
+                                                   "<script>document.getElementById('file').click();"
+                                                   "setTimeout(function () { location.reload(); }, 500);</script>")));
+    follow("/button");
+    ASSERT_TRUE(runUntil([&] { return tab(source)->title == "Button"; }));
+    ASSERT_TRUE(xdoClickWidget(*Glib::wrap(GTK_WIDGET(viewOf(source))), 1, 120, 50));
+    ASSERT_TRUE(runUntil([&] {
+        return counted(*state, DownloadStatus::failed) >= 4 && web->downloads().runningCount() == 0;
+    }, 30)) << state->downloads().size() << " listed";
+    EXPECT_EQ(counted(*state, DownloadStatus::completed), 1);
+    EXPECT_EQ(downloadedFiles(), (std::vector<std::string>{"chained.bin"}));
+    EXPECT_GE(requestsFor("/reloading"), 5u);
 }
 
 TEST_F(DownloadManagerTest, TidyingTheNameHappensBeforeItIsMadeFree)
