@@ -16,51 +16,63 @@ void forgetExpired(std::deque<double>& inputs, double now)
 
 void UserActivation::inputBegan(double now)
 {
-    for (auto* inputs : {&m_windowInputs, &m_downloadInputs}) {
-        forgetExpired(*inputs, now);
-        inputs->push_back(now);
-    }
-    m_lastInput = now;
+    forgetExpired(m_inputs, now);
+    m_inputs.push_back(now);
+    m_pressHeld = true;
 }
 
 void UserActivation::inputEnded(double now)
 {
-    for (auto* inputs : {&m_windowInputs, &m_downloadInputs}) {
-        if (!inputs->empty())
-            inputs->back() = now;
-    }
-    m_lastInput = now;
+    if (std::exchange(m_pressHeld, false) && !m_inputs.empty())
+        m_inputs.back() = now;
+}
+
+void UserActivation::pressFocusedField()
+{
+    // The page tells after the press has reached it, so the press is the last input seen.
+    if (!m_inputs.empty())
+        m_inputs.pop_back();
+    m_pressHeld = false;
 }
 
 void UserActivation::downloadChosen(double now)
 {
-    forgetExpired(m_downloadInputs, now);
-    m_downloadInputs.push_back(now);
+    forgetExpired(m_chosenDownloads, now);
+    m_chosenDownloads.push_back(now);
 }
 
 void UserActivation::pageRequested()
 {
+    m_requested = true;
     m_unpromptedDownload = true;
     m_refusalsListed = 0;
 }
 
 void UserActivation::pageCommitted(double now)
 {
-    m_windowInputs.clear();
-    m_downloadInputs.clear();
-    if (now - m_lastInput <= inputLifetime)
-        pageRequested();
+    // An input the old page left unused is what led to this one; it goes with the old page.
+    forgetExpired(m_inputs, now);
+    m_unpromptedDownload = std::exchange(m_requested, false) || !m_inputs.empty();
+    m_inputs.clear();
+    m_chosenDownloads.clear();
+    m_pressHeld = false;
 }
 
 bool UserActivation::takeWindow(double now)
 {
-    return take(m_windowInputs, now);
+    return take(m_inputs, now);
 }
 
 UserActivation::Download UserActivation::takeDownload(double now)
 {
-    if (take(m_downloadInputs, now) || std::exchange(m_unpromptedDownload, false))
+    if (take(m_chosenDownloads, now) || take(m_inputs, now))
         return Download::allowed;
+    if (std::exchange(m_unpromptedDownload, false)) {
+        // An address typed that was a file brings up no page: what the page shown does later is
+        // its own doing.
+        m_requested = false;
+        return Download::allowed;
+    }
     if (m_refusalsListed == listedRefusals)
         return Download::refusedUnlisted;
     ++m_refusalsListed;

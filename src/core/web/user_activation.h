@@ -5,11 +5,13 @@
 namespace kovi {
 
 // What a page may do on its own account, going by what the user did on its view. Each real input
-// (a press of a button, an activating key) lets the page open one window and start one download,
-// taken within a few seconds of it, so one click that asks for thirty windows gets one. Inputs
-// belong to the page they were given to: a new page starts with none, and may start one download
-// by itself when the user brought it up (the kind of page that says "your download will begin
-// shortly"), but not when it came by itself. Times are seconds on a monotonic clock.
+// (a press of a button, a key that activates a control) lets the page open one window or start
+// one download, taken within a few seconds of it, so one click that asks for thirty windows gets
+// one. Inputs belong to the page they were given to: a new page starts with none, and may start
+// one download by itself when the user brought it up (an address or reload asked for, or an input
+// that led there: the kind of page that says "your download will begin shortly"), but not when it
+// came by itself (a reload or an address set by the page's script). Times are seconds on a
+// monotonic clock.
 class UserActivation {
 public:
     // A page answers its input after a round trip to its process, which a busy machine slows.
@@ -24,6 +26,9 @@ public:
     void inputBegan(double now);
     // A button came up: a long press is still the input the page answers.
     void inputEnded(double now);
+    // The last press put the keys into a field of the page: the user goes there to type, which
+    // asks the page for nothing.
+    void pressFocusedField();
     // The user chose a download in the page's menu.
     void downloadChosen(double now);
     // The user asked for an address or a reload in this view.
@@ -39,10 +44,11 @@ public:
 private:
     static bool take(std::deque<double>& inputs, double now);
 
-    std::deque<double> m_windowInputs;
-    std::deque<double> m_downloadInputs;
-    double m_lastInput = -inputLifetime - 1;
-    bool m_unpromptedDownload = true; // a new view shows what the user asked for
+    std::deque<double> m_inputs;          // each one window or one download
+    std::deque<double> m_chosenDownloads; // each one download
+    bool m_pressHeld = false;
+    bool m_requested = true;          // a new view shows what the user asked for
+    bool m_unpromptedDownload = true; // the page shown may start one download by itself
     int m_refusalsListed = 0;
 };
 

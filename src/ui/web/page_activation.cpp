@@ -1,5 +1,7 @@
 #include "ui/web/page_activation.h"
 
+#include "ui/web/page_typing.h"
+
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -14,8 +16,7 @@ double now()
     return static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
 }
 
-// Keys that follow a link or press a button; typing into a page's field is not asking it for
-// a window or a file.
+// Keys that follow a link or press a button when one has the page's focus.
 bool activates(guint key)
 {
     switch (key) {
@@ -79,9 +80,16 @@ void PageActivation::pageRequested(WebKitWebView* view)
         activation->m_activation.pageRequested();
 }
 
-gboolean PageActivation::onInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) noexcept
+void PageActivation::pressFocusedField(WebKitWebView* view)
+{
+    if (PageActivation* activation = of(view))
+        activation->m_activation.pressFocusedField();
+}
+
+gboolean PageActivation::onInput(GtkEventControllerLegacy* input, GdkEvent* event, gpointer self) noexcept
 {
     auto* activation = static_cast<PageActivation*>(self);
+    auto* view = WEBKIT_WEB_VIEW(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(input)));
     switch (gdk_event_get_event_type(event)) {
     case GDK_BUTTON_PRESS:
     case GDK_TOUCH_BEGIN:
@@ -92,7 +100,9 @@ gboolean PageActivation::onInput(GtkEventControllerLegacy*, GdkEvent* event, gpo
         activation->m_activation.inputEnded(now());
         break;
     case GDK_KEY_PRESS:
-        if (activates(gdk_key_event_get_keyval(event)))
+        // Typed into a field, or pressed where they activate nothing, they ask the page for
+        // nothing, whatever its scripts make of them.
+        if (activates(gdk_key_event_get_keyval(event)) && PageTyping::controlFocused(view))
             activation->m_activation.inputBegan(now());
         break;
     default:

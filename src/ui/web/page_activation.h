@@ -16,9 +16,10 @@ namespace kovi {
 
 // The user's input on one page view, as the page's licence to open windows and start downloads
 // (see UserActivation). The engine marks the window requests a page makes in a click's handler,
-// but not which click they answer, and its downloads not at all: the view counts the real
-// presses it receives, and the downloads chosen in its page menu, itself. Lives as long as its
-// view, tied to it by attach(). Main thread only.
+// but not which click they answer, and its downloads not at all; and it takes a key typed into a
+// field for the user's gesture. So the view counts itself the real presses it receives, Return
+// and Space where they activate a control (never typing in a field), and the downloads chosen in
+// its page menu. Lives as long as its view, tied to it by attach(). Main thread only.
 class PageActivation {
 public:
     // Made once for each view, before it loads anything.
@@ -31,12 +32,14 @@ public:
     static UserActivation::Download downloadStarted(WebKitWebView* view);
     // The user asked for an address or a reload in the view.
     static void pageRequested(WebKitWebView* view);
+    // The last press on the view went into a field of its page (PageTyping tells).
+    static void pressFocusedField(WebKitWebView* view);
 
 private:
     PageActivation() = default;
     static PageActivation* of(WebKitWebView* view);
 
-    static gboolean onInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) noexcept;
+    static gboolean onInput(GtkEventControllerLegacy* input, GdkEvent* event, gpointer self) noexcept;
     static gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*,
                                   gpointer) noexcept;
     static void onDownloadChosen(GSimpleAction*, GVariant*, gpointer view) noexcept;

@@ -1,7 +1,11 @@
 #include "ui/web/page_typing.h"
 
+#include "ui/web/page_activation.h"
+
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
+
+#include <string_view>
 
 namespace kovi {
 
@@ -10,31 +14,72 @@ namespace {
 constexpr const char* attachedKey = "kovi-page-typing";
 constexpr const char* world = "kovi-page-typing";
 constexpr const char* channel = "koviPageTyping";
+constexpr std::string_view pressOnField = "press on field";
 
-// Each frame tells whether the element it focused takes typing, and tells again when it loses
-// it; the frame left last tells last. Inside a shadow tree the host is focused: its own focused
-// element counts.
+// Each frame tells what the element it focused is, and tells again when it loses it; the frame
+// left last tells last. Inside a shadow tree the host is focused: its own focused element counts.
+// A press that lands in a field, or focuses one through its label, is told once, before the
+// focus it gives.
 constexpr const char* reporter = R"JS((function () {
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.koviPageTyping;
   if (!channel)
     return;
   const textTypes = ['text', 'search', 'url', 'tel', 'email', 'password', 'number'];
-  const takesTyping = function (element) {
+  const controlTypes = ['button', 'submit', 'reset', 'image', 'checkbox', 'radio', 'file', 'color'];
+  const kind = function (element) {
     while (element && element.shadowRoot && element.shadowRoot.activeElement)
       element = element.shadowRoot.activeElement;
     if (!element)
-      return false;
+      return '';
     if (element.isContentEditable)
-      return true;
-    if (element.localName === 'textarea')
-      return !element.readOnly && !element.disabled;
-    if (element.localName === 'input')
-      return textTypes.indexOf(element.type) >= 0 && !element.readOnly && !element.disabled;
-    return false;
+      return 'field';
+    switch (element.localName) {
+    case 'textarea':
+      return element.readOnly || element.disabled ? '' : 'field';
+    case 'input':
+      if (textTypes.indexOf(element.type) >= 0)
+        return element.readOnly || element.disabled ? '' : 'field';
+      return controlTypes.indexOf(element.type) >= 0 && !element.disabled ? 'control' : '';
+    case 'button':
+      return element.disabled ? '' : 'control';
+    case 'summary':
+      return 'control';
+    case 'a':
+    case 'area':
+      return element.hasAttribute('href') ? 'control' : '';
+    default:
+      return '';
+    }
   };
-  window.addEventListener('focusin', function (event) { channel.postMessage(takesTyping(event.target)); }, true);
-  window.addEventListener('focusout', function () { channel.postMessage(false); }, true);
+  let press = null;
+  window.addEventListener('pointerdown', function (event) {
+    if (!event.isTrusted)
+      return;
+    const pressed = press = {told: kind(event.composedPath()[0]) === 'field'};
+    if (pressed.told)
+      channel.postMessage('press on field');
+    setTimeout(function () { if (press === pressed) press = null; });
+  }, true);
+  window.addEventListener('focusin', function (event) {
+    if (!event.isTrusted)
+      return;
+    const focused = kind(event.target);
+    if (press && !press.told && focused === 'field') {
+      press.told = true;
+      channel.postMessage('press on field');
+    }
+    channel.postMessage(focused);
+  }, true);
+  window.addEventListener('focusout', function (event) {
+    if (event.isTrusted)
+      channel.postMessage('');
+  }, true);
 })();)JS";
+
+PageTyping* of(gpointer view)
+{
+    return static_cast<PageTyping*>(g_object_get_data(G_OBJECT(view), attachedKey));
+}
 
 } // namespace
 
@@ -53,8 +98,18 @@ void PageTyping::attach(WebKitWebView* view, WebKitUserContentManager* manager)
     // The manager is the view's own, and goes with it.
     g_signal_connect_object(manager, (std::string("script-message-received::") + channel).c_str(),
                             G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer view) {
-                                if (auto* typing = static_cast<PageTyping*>(g_object_get_data(G_OBJECT(view), attachedKey)))
-                                    typing->set(jsc_value_is_boolean(value) && jsc_value_to_boolean(value));
+                                PageTyping* typing = of(view);
+                                if (!typing || !jsc_value_is_string(value))
+                                    return;
+                                char* text = jsc_value_to_string(value);
+                                const std::string_view told = text;
+                                if (told == pressOnField)
+                                    PageActivation::pressFocusedField(WEBKIT_WEB_VIEW(view));
+                                else
+                                    typing->set(told == "field"     ? Focused::field
+                                                : told == "control" ? Focused::control
+                                                                    : Focused::nothing);
+                                g_free(text);
                             }),
                             view, G_CONNECT_DEFAULT);
     webkit_user_content_manager_register_script_message_handler(manager, channel, world);
@@ -66,12 +121,12 @@ void PageTyping::attach(WebKitWebView* view, WebKitUserContentManager* manager)
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          // The page that had the field has gone.
                          if (event == WEBKIT_LOAD_COMMITTED)
-                             static_cast<PageTyping*>(data)->set(false);
+                             static_cast<PageTyping*>(data)->set(Focused::nothing);
                      }),
                      typing);
     g_signal_connect(view, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-                         static_cast<PageTyping*>(data)->set(false);
+                         static_cast<PageTyping*>(data)->set(Focused::nothing);
                      }),
                      typing);
 }
@@ -80,16 +135,22 @@ bool PageTyping::fieldFocused(GtkWidget* widget)
 {
     if (!WEBKIT_IS_WEB_VIEW(widget))
         return false;
-    const auto* typing = static_cast<const PageTyping*>(g_object_get_data(G_OBJECT(widget), attachedKey));
-    return typing && typing->m_fieldFocused;
+    const PageTyping* typing = of(widget);
+    return typing && typing->m_focused == Focused::field;
 }
 
-void PageTyping::set(bool focused)
+bool PageTyping::controlFocused(WebKitWebView* view)
 {
-    if (focused == m_fieldFocused)
-        return;
-    m_fieldFocused = focused;
-    changed().emit();
+    const PageTyping* typing = of(view);
+    return typing && typing->m_focused == Focused::control;
+}
+
+void PageTyping::set(Focused focused)
+{
+    const bool wasField = m_focused == Focused::field;
+    m_focused = focused;
+    if (wasField != (focused == Focused::field))
+        changed().emit();
 }
 
 } // namespace kovi

@@ -10,7 +10,8 @@ bool allowed(UserActivation& activation, double now)
     return activation.takeDownload(now) == UserActivation::Download::allowed;
 }
 
-TEST(UserActivationTest, EachInputAllowsOneWindowAndOneDownloadForAFewSeconds)
+// Regression: each input allowed a window and a download both.
+TEST(UserActivationTest, EachInputAllowsOneWindowOrOneDownloadForAFewSeconds)
 {
     UserActivation activation;
     EXPECT_FALSE(activation.takeWindow(10)) << "no input yet";
@@ -21,14 +22,16 @@ TEST(UserActivationTest, EachInputAllowsOneWindowAndOneDownloadForAFewSeconds)
     activation.inputEnded(20.1);
     EXPECT_TRUE(activation.takeWindow(20.2));
     EXPECT_FALSE(activation.takeWindow(20.2)) << "one click, one window";
-    EXPECT_TRUE(allowed(activation, 20.3)) << "the same click may also start a download";
-    EXPECT_FALSE(allowed(activation, 20.3));
+    EXPECT_FALSE(allowed(activation, 20.3)) << "the click that opened a window saves no file";
+    activation.inputBegan(21);
+    EXPECT_TRUE(allowed(activation, 21.1));
+    EXPECT_FALSE(activation.takeWindow(21.2)) << "the click that saved a file opens no window";
 
     // Three quick clicks answered late: three windows, not more.
     for (double at : {30.0, 30.2, 30.4})
         activation.inputBegan(at);
     int opened = 0;
-    while (activation.takeWindow(31))
+    while (opened < 10 && activation.takeWindow(31))
         ++opened;
     EXPECT_EQ(opened, 3);
 
@@ -46,12 +49,27 @@ TEST(UserActivationTest, EachInputAllowsOneWindowAndOneDownloadForAFewSeconds)
     activation.inputEnded(99);
     EXPECT_TRUE(activation.takeWindow(100));
 
-    activation.downloadChosen(110);
-    EXPECT_FALSE(activation.takeWindow(110)) << "a choice in the page's menu is no click on the page";
-    EXPECT_TRUE(allowed(activation, 110));
-    EXPECT_FALSE(allowed(activation, 110));
+    // A press into a field is the user going to type there, even with a click still unused
+    // before it (a link to a file slow to answer): that one stays, and only that one.
+    activation.inputBegan(110);
+    activation.inputBegan(111);
+    activation.pressFocusedField();
+    activation.inputEnded(111.1);
+    EXPECT_TRUE(allowed(activation, 112));
+    EXPECT_FALSE(activation.takeWindow(112));
+    activation.inputBegan(113);
+    activation.inputEnded(113.1);
+    activation.pressFocusedField(); // told after the button came up
+    EXPECT_FALSE(activation.takeWindow(113.2));
+
+    activation.downloadChosen(120);
+    EXPECT_FALSE(activation.takeWindow(120)) << "a choice in the page's menu is no click on the page";
+    EXPECT_TRUE(allowed(activation, 120));
+    EXPECT_FALSE(allowed(activation, 120));
 }
 
+// Regression: one click let a page that downloads a file and reloads itself save a file at each
+// reload, as long as each came within seconds of the click.
 TEST(UserActivationTest, OnlyAPageTheUserBroughtUpMayStartADownloadByItself)
 {
     UserActivation activation;
@@ -62,18 +80,36 @@ TEST(UserActivationTest, OnlyAPageTheUserBroughtUpMayStartADownloadByItself)
     EXPECT_FALSE(allowed(activation, 31));
 
     activation.pageRequested(); // typed, or reloaded by the user
-    EXPECT_TRUE(allowed(activation, 40));
-    EXPECT_FALSE(allowed(activation, 40));
+    activation.pageCommitted(40);
+    EXPECT_TRUE(allowed(activation, 40.5));
+    EXPECT_FALSE(allowed(activation, 40.5));
 
-    // A link clicked: the page it brings up may start one, and the click is not the new page's.
+    // A click on a button: the page it brings up may start one download, and the click is not
+    // the new page's. That page reloading itself at once, again and again, gets nothing more.
     activation.inputBegan(50);
-    activation.pageCommitted(51);
-    EXPECT_FALSE(activation.takeWindow(51));
-    EXPECT_TRUE(allowed(activation, 52));
+    activation.inputEnded(50.1);
+    activation.pageCommitted(50.5);
+    EXPECT_FALSE(activation.takeWindow(50.6));
+    EXPECT_TRUE(allowed(activation, 50.7));
+    for (double at = 51; at < 54; at += 0.5) {
+        activation.pageCommitted(at);
+        EXPECT_FALSE(allowed(activation, at + 0.1)) << at;
+    }
+    // A click used by the page it was given to leads nowhere further.
+    activation.inputBegan(60);
+    EXPECT_TRUE(activation.takeWindow(60.1));
+    activation.pageCommitted(60.2);
+    EXPECT_FALSE(allowed(activation, 60.3));
+
+    // An address typed that was a file: the page still shown gets nothing by going on.
+    activation.pageRequested();
+    EXPECT_TRUE(allowed(activation, 65));
+    activation.pageCommitted(66);
+    EXPECT_FALSE(allowed(activation, 66.5));
 
     // A page asking without end has its first refusals listed, whatever pages it goes on to.
-    for (int i = 1; i < UserActivation::listedRefusals; ++i)
-        ASSERT_EQ(activation.takeDownload(60), UserActivation::Download::refused);
+    for (int i = 2; i < UserActivation::listedRefusals; ++i)
+        ASSERT_EQ(activation.takeDownload(70), UserActivation::Download::refused);
     activation.pageCommitted(70);
     EXPECT_EQ(activation.takeDownload(70), UserActivation::Download::refused);
     EXPECT_EQ(activation.takeDownload(70), UserActivation::Download::refusedUnlisted);

@@ -17,7 +17,11 @@
 #include "support/web_script.h"
 #include "ui/web/download_manager.h"
 #include "ui/web/find_in_page_view.h"
+#include "ui/web/page_typing.h"
+#include "ui/app/typing_hold.h"
+#include "ui/library/message_alert.h"
 
+#include <adwaita.h>
 #include <gio/gio.h>
 #include <gtkmm/popovermenu.h>
 #include <webkit/webkit.h>
@@ -99,6 +103,12 @@ LoopbackServer::Reply tricklingDownload()
     reply.trickle.assign(6, std::string(1000, 't'));
     reply.trickleMs = 250;
     return reply;
+}
+
+std::ptrdiff_t counted(const BrowserState& state, DownloadStatus status)
+{
+    return std::count_if(state.downloads().begin(), state.downloads().end(),
+                         [&](const DownloadItem& item) { return item.status == status; });
 }
 
 std::string rawReply(const std::string& name, const std::string& framing, const std::string& body)
@@ -344,10 +354,7 @@ TEST_F(DownloadManagerTest, APageSavesOneFileOnItsOwnAndOneForEachChoiceOfTheUse
     }
     int panelShown = 0;
     web->downloads().setPanelOpener([&] { ++panelShown; });
-    auto counted = [&](DownloadStatus status) {
-        return std::count_if(state->downloads().begin(), state->downloads().end(),
-                             [&](const DownloadItem& item) { return item.status == status; });
-    };
+    auto counted = [&](DownloadStatus status) { return test::counted(*state, status); };
     const Uuid frames = openTab(server.url("/frames"));
     show(frames);
     ASSERT_TRUE(runUntil([&] { return state->downloads().size() == 25 && web->downloads().runningCount() == 0; }))
@@ -381,6 +388,31 @@ TEST_F(DownloadManagerTest, APageSavesOneFileOnItsOwnAndOneForEachChoiceOfTheUse
     EXPECT_EQ(panelShown, 5);
 }
 
+// Regression: one click let a page save a file at each of its reloads: the button led to a page
+// that downloads a file and reloads itself, and every load within seconds of the click could
+// start one (over a hundred files). Only the page the click brought up may start one; what it
+// brings up itself gets nothing, and its downloads are listed as failed.
+TEST_F(DownloadManagerTest, OneClickSavesOneFileHoweverOftenThePageReloadsItself)
+{
+    server.on("/button", html(page("Button", "<button onclick=\"location.href = '/reloading'\" "
+                                             "style='position:absolute; left:20px; top:20px; width:200px; height:60px'>Go</button>")));
+    server.on("/chained.bin", LoopbackServer::Reply{200, payload(100), "application/octet-stream",
+                                                     {{"Content-Disposition", "attachment; filename=chained.bin"}}});
+    // It reloads once its download has had time to start: a reload before the answer cancels it.
+    server.on("/reloading", html(page("Reloading", "<a id='file' href='/chained.bin' download>file</a>"
+                                                   "<script>document.getElementById('file').click();"
+                                                   "setTimeout(function () { location.reload(); }, 500);</script>")));
+    follow("/button");
+    ASSERT_TRUE(runUntil([&] { return tab(source)->title == "Button"; }));
+    ASSERT_TRUE(xdoClickWidget(*Glib::wrap(GTK_WIDGET(viewOf(source))), 1, 120, 50));
+    ASSERT_TRUE(runUntil([&] {
+        return counted(*state, DownloadStatus::failed) >= 4 && web->downloads().runningCount() == 0;
+    }, 30)) << state->downloads().size() << " listed";
+    EXPECT_EQ(counted(*state, DownloadStatus::completed), 1);
+    EXPECT_EQ(downloadedFiles(), (std::vector<std::string>{"chained.bin"}));
+    EXPECT_GE(requestsFor("/reloading"), 5u);
+}
+
 TEST_F(DownloadManagerTest, TidyingTheNameHappensBeforeItIsMadeFree)
 {
     preferences->set(prefs::isTidyDownloadsEnabled, true);
@@ -403,6 +435,9 @@ protected:
         server.on("/held", LoopbackServer::Reply{200, page("Held"), "text/html", {}, false, 10000});
         server.on("/report.bin", LoopbackServer::Reply{200, payload(4096), "application/octet-stream",
                                                         {{"Content-Disposition", "attachment; filename=report.bin"}}});
+        // Saved where the names do not count, so the names checked above stay free.
+        server.on("/note.bin", LoopbackServer::Reply{200, payload(64), "application/octet-stream",
+                                                      {{"Content-Disposition", "attachment; filename=note.bin"}}});
         server.on("/trickling.bin", tricklingDownload());
         std::string links;
         for (int i = 1; i <= 5; ++i) {
@@ -675,6 +710,108 @@ TEST_F(DownloadsInTheWindowTest, TypingIntoAPagesFieldGoesOnWhenADownloadStarts)
         << "the field holds \"" << typed() << "\"";
     EXPECT_TRUE(state().isDownloadsPanelVisible());
     EXPECT_TRUE(focusIn(*view));
+}
+
+// Regression: a page held back the downloads panel and the program's alerts for as long as the
+// user stayed on it, by claiming one of its fields had the keys: with a focus event of its own
+// on a hidden field, or with a hidden field that takes the focus back whenever it loses it. Only
+// the user's own keys hold anything, and only while they come.
+TEST_F(DownloadsInTheWindowTest, APageThatClaimsTheKeysHoldsBackNeitherThePanelNorAnAlert)
+{
+    const std::string link =
+        "<a href='/note.bin' style='position:absolute; left:40px; top:40px; width:200px; height:50px'>report</a>";
+    server.on("/claims", html(page("Claims", "<input id='hidden' style='display:none'>" + link,
+                                   "<script>setInterval(function () { document.getElementById('hidden')"
+                                   ".dispatchEvent(new FocusEvent('focusin', {bubbles: true})); }, 50);</script>")));
+    server.on("/grabs", html(page("Grabs", "<input id='hidden' style='position:absolute; left:-1000px' autofocus>" + link
+                                           + "<script>const hidden = document.getElementById('hidden');"
+                                             "hidden.addEventListener('blur', function () {"
+                                             "  setTimeout(function () { hidden.focus(); });"
+                                             "});"
+                                             "hidden.focus();</script>")));
+    OverlayLayer& panel = h->root().contentView()->panels().downloadsLayer();
+    auto alertOpen = [&] { return h->app->stateSaveAlert() && h->app->stateSaveAlert()->isOpen(); };
+    const std::string historyFile = dir.path() + "/data/history.json";
+
+    for (const auto& [path, title] : {std::pair{"/claims", "Claims"}, std::pair{"/grabs", "Grabs"}}) {
+        SCOPED_TRACE(title);
+        const Uuid tab = h->openLoaded(server.url(path), std::string(title));
+        ASSERT_TRUE(waitForFrames(h->window()));
+        auto* view = Glib::wrap(GTK_WIDGET(h->ctx().web->pool().webView(tab)));
+        const std::size_t listed = state().downloads().size();
+        ASSERT_TRUE(xdoClickWidget(*view, 1, 100, 65));
+        ASSERT_TRUE(runUntilGtk([&] { return state().downloads().size() == listed + 1; }, 20)) << "the download starts";
+        EXPECT_TRUE(runUntilGtk([&] { return panel.isPresented(); }, 10)) << "the panel comes";
+        state().setIsDownloadsPanelVisible(false);
+        ASSERT_TRUE(runUntilGtk([&] { return !panel.isPresented(); }));
+
+        // The user types on the page, and a save fails meanwhile: told once the typing pauses.
+        std::filesystem::remove(historyFile);
+        std::filesystem::create_directories(historyFile);
+        ASSERT_TRUE(xdoType("abc"));
+        state().saveHistory();
+        ASSERT_FALSE(state().saveFailures().empty());
+        EXPECT_TRUE(runUntilGtk(alertOpen, TypingHold::typingPause + 10)) << "the alert comes";
+        std::filesystem::remove(historyFile);
+        if (alertOpen())
+            adw_message_dialog_response(h->app->stateSaveAlert()->dialog(), "ok");
+        ASSERT_TRUE(runUntilGtk([&] { return !alertOpen(); }));
+        state().saveHistory();
+        ASSERT_TRUE(xdoFocusWindow(h->window()));
+    }
+}
+
+// Regression: Space and Return typed into a page's field counted as the user pressing a button:
+// a text area whose script clicked a link at each space saved a file for each, and with a link to
+// a new window the first space opened a tab, which took the rest of the typing. The click that
+// put the keys into the field counted too. Typing is no gesture; the user's click on a link is.
+TEST_F(DownloadsInTheWindowTest, TypingIntoAPagesFieldSavesNoFileAndOpensNoTab)
+{
+    server.on("/typing", html(page("Typing",
+        "<textarea id='field' style='position:absolute; left:40px; top:40px; width:400px; height:100px'></textarea>"
+        "<a id='file' href='/note.bin' download"
+        " style='position:absolute; left:40px; top:200px; width:150px; height:40px'>file</a>"
+        "<a id='window' href='/second' target='_blank'"
+        " style='position:absolute; left:240px; top:200px; width:150px; height:40px'>window</a>"
+        // The one download a page the user brought up may start by itself, taken as it loads.
+        "<script>document.getElementById('file').click();"
+        "document.getElementById('field').addEventListener('keydown', function (event) {"
+        "  if (event.key === ' ' || event.key === 'Enter') {"
+        "    document.getElementById('file').click();"
+        "    document.getElementById('window').click();"
+        "  }"
+        "});</script>")));
+    auto saved = [&](std::ptrdiff_t count) {
+        return runUntilGtk([&] {
+            return counted(state(), DownloadStatus::completed) >= count && h->ctx().web->downloads().runningCount() == 0;
+        }, 30);
+    };
+    const Uuid tab = h->openLoaded(server.url("/typing"), "Typing");
+    ASSERT_TRUE(saved(1)) << "the page's own download";
+    state().setIsDownloadsPanelVisible(false);
+    ASSERT_TRUE(waitForFrames(h->window()));
+    auto* page = h->ctx().web->pool().webView(tab);
+    auto* view = Glib::wrap(GTK_WIDGET(page));
+    const std::size_t tabs = state().tabs().size();
+    auto typed = [&] { return evaluateScript(page, "document.getElementById('field').value"); };
+
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 200, 90)); // into the field
+    ASSERT_TRUE(runUntilGtk([&] { return PageTyping::fieldFocused(view->gobj()); }));
+    ASSERT_TRUE(xdoType("a b c"));
+    ASSERT_TRUE(xdoKey("Return"));
+    ASSERT_TRUE(xdoType("d"));
+    EXPECT_TRUE(runUntilGtk([&] { return typed() == "a b c\nd"; }, 10)) << "the field holds \"" << typed() << "\"";
+
+    // The user's own clicks on the links, after the typing: what the typing started came before.
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 100, 220));
+    ASSERT_TRUE(saved(2));
+    state().setIsDownloadsPanelVisible(false);
+    ASSERT_TRUE(waitForFrames(h->window()));
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 300, 220));
+    ASSERT_TRUE(runUntilGtk([&] { return state().tabs().size() == tabs + 1; }, 10));
+    settle(500);
+    EXPECT_EQ(counted(state(), DownloadStatus::completed), 2);
+    EXPECT_EQ(state().tabs().size(), tabs + 1);
 }
 
 } // namespace
