@@ -81,6 +81,34 @@ TEST_F(WebSessionsTest, PagesOfNoSpaceShareOneEphemeralSession)
     EXPECT_FALSE(webkit_network_session_is_ephemeral(web->sessions().session(Uuid::random()).network.get()));
 }
 
+// The longest time the main loop went without running a ticker of 10 ms, while the meter lives.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_ticker = Glib::signal_timeout().connect(
+            [this] {
+                const auto now = std::chrono::steady_clock::now();
+                m_longest = std::max(m_longest, now - m_last);
+                m_last = now;
+                return true;
+            },
+            10);
+    }
+    ~StallMeter() { m_ticker.disconnect(); }
+    // Up to now: a stall that has just ended has not met a tick yet.
+    double longestMs() const
+    {
+        const auto sinceLast = std::chrono::steady_clock::now() - m_last;
+        return std::chrono::duration<double, std::milli>(std::max(m_longest, sinceLast)).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration m_longest{};
+    sigc::connection m_ticker;
+};
+
 class FaviconTest : public WebFixture {
 protected:
     FaviconTest()
@@ -104,6 +132,17 @@ protected:
         if (!t || !t->favicon)
             return {};
         return std::string(t->favicon->begin(), t->favicon->end());
+    }
+
+    // Opens the page in a tab, shows it and waits for its icon: the main loop's longest stall
+    // meanwhile, in ms. A failed wait is reported as such.
+    double longestStallUntilIcon(const std::string& path, Uuid& id)
+    {
+        StallMeter meter;
+        id = openTab(server.url(path));
+        show(id);
+        EXPECT_TRUE(runUntil([&] { return !favicon(id).empty(); }, 60)) << path << " got no icon";
+        return meter.longestMs();
     }
 
     std::string icon;
@@ -239,34 +278,6 @@ TEST_F(FaviconTest, AnIconDeclaringAHugePictureIsNeverDecodedWhole)
     EXPECT_EQ(drawn->get_height(), RecordLimits::faviconSide / 2);
 }
 
-// The longest time the main loop went without running a ticker of 10 ms, while the meter lives.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_ticker = Glib::signal_timeout().connect(
-            [this] {
-                const auto now = std::chrono::steady_clock::now();
-                m_longest = std::max(m_longest, now - m_last);
-                m_last = now;
-                return true;
-            },
-            10);
-    }
-    ~StallMeter() { m_ticker.disconnect(); }
-    // Up to now: a stall that has just ended has not met a tick yet.
-    double longestMs() const
-    {
-        const auto sinceLast = std::chrono::steady_clock::now() - m_last;
-        return std::chrono::duration<double, std::milli>(std::max(m_longest, sinceLast)).count();
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration m_longest{};
-    sigc::connection m_ticker;
-};
-
 // An icon of 1.3 KB whose drawing takes many seconds: a thousand filtered shapes reached through
 // nested references.
 std::string costlyIcon()
@@ -293,19 +304,10 @@ TEST_F(FaviconTest, AnIconCostlyToDrawNeverHoldsUpTheWindow)
     server.on("/costly", html(page("Costly", "", "<link rel=icon href='/costly.svg'><link rel=icon href='/img/good.png'>")));
     server.on("/costly.svg", LoopbackServer::Reply{200, costlyIcon(), "image/svg+xml", {}});
 
-    double plainStall = 0;
-    {
-        StallMeter meter;
-        Uuid plain = openTab(server.url("/icons"));
-        show(plain);
-        ASSERT_TRUE(runUntil([&] { return !favicon(plain).empty(); }));
-        plainStall = meter.longestMs();
-    }
-    StallMeter meter;
-    Uuid costly = openTab(server.url("/costly"));
-    show(costly);
-    ASSERT_TRUE(runUntil([&] { return !favicon(costly).empty(); }, 60));
-    const double costlyStall = meter.longestMs();
+    Uuid plain, costly;
+    const double plainStall = longestStallUntilIcon("/icons", plain);
+    const double costlyStall = longestStallUntilIcon("/costly", costly);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(requestsFor("/costly.svg"), 1u);
     EXPECT_EQ(favicon(costly), icon) << "the costly icon is refused, the next one taken";
     std::cout << "longest main-loop stall: plain page " << plainStall << " ms, page with a costly icon "
@@ -350,19 +352,10 @@ TEST_F(FaviconTest, APagesScriptsNeitherChooseItsIconNorHoldUpTheWindow)
         "document.querySelectorAll = () => [fake, fake];"
         "</script>", "<link rel=icon href='/img/good.png'>")));
 
-    double plainStall = 0;
-    {
-        StallMeter meter;
-        Uuid plain = openTab(server.url("/icons"));
-        show(plain);
-        ASSERT_TRUE(runUntil([&] { return !favicon(plain).empty(); }));
-        plainStall = meter.longestMs();
-    }
-    StallMeter meter;
-    Uuid poisoned = openTab(server.url("/poisoned"));
-    show(poisoned);
-    ASSERT_TRUE(runUntil([&] { return !favicon(poisoned).empty(); }, 60));
-    const double poisonedStall = meter.longestMs();
+    Uuid plain, poisoned;
+    const double plainStall = longestStallUntilIcon("/icons", plain);
+    const double poisonedStall = longestStallUntilIcon("/poisoned", poisoned);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(favicon(poisoned), icon) << "the icon the page declares, not the one its scripts name";
     EXPECT_EQ(requestsFor("/evil.png"), 0u);
     for (const auto& request : server.requests())
