@@ -114,8 +114,6 @@ TEST(SecondaryWindows, OpenOverTheBrowserWindowWithTheirOwnTitleBarOnly)
     };
     unsigned long browser = 0;
     ASSERT_TRUE(runUntilGtk([&] { return (browser = find("Kovi")) != 0; }, 40));
-    int bx, by, bwidth, bheight;
-    ASSERT_TRUE(desktop.geometry(browser, bx, by, bwidth, bheight));
     // The browser window draws its own frame: the desktop adds nothing around it.
     EXPECT_EQ(desktop.frameExtents(browser), (std::vector<long>{0, 0, 0, 0}));
 
@@ -131,10 +129,19 @@ TEST(SecondaryWindows, OpenOverTheBrowserWindowWithTheirOwnTitleBarOnly)
         ASSERT_TRUE(runUntilGtk([&] { return (window = find(c.title)) != 0 && !desktop.frameExtents(window).empty(); }));
         EXPECT_EQ(desktop.transientFor(window), browser);
         EXPECT_EQ(desktop.frameExtents(window), (std::vector<long>{0, 0, 0, 0})) << "a title bar of the desktop's";
-        int x, y, width, height;
-        ASSERT_TRUE(desktop.geometry(window, x, y, width, height));
-        EXPECT_NEAR(x + width / 2, bx + bwidth / 2, bwidth / 10) << "at " << x << "," << y;
-        EXPECT_NEAR(y + height / 2, by + bheight / 2, bheight / 10) << "at " << x << "," << y;
+        // The desktop places both windows in its own time (the browser window too, after it was
+        // first shown): the new one comes over the browser window's middle.
+        std::string where;
+        auto overTheMiddle = [&] {
+            int bx, by, bwidth, bheight, x, y, width, height;
+            if (!desktop.geometry(browser, bx, by, bwidth, bheight) || !desktop.geometry(window, x, y, width, height))
+                return false;
+            where = "at " + std::to_string(x) + "," + std::to_string(y) + " over " + std::to_string(bx) + ","
+                    + std::to_string(by) + " " + std::to_string(bwidth) + "x" + std::to_string(bheight);
+            return std::abs(x + width / 2 - (bx + bwidth / 2)) <= bwidth / 10
+                   && std::abs(y + height / 2 - (by + bheight / 2)) <= bheight / 10;
+        };
+        EXPECT_TRUE(runUntilGtk(overTheMiddle)) << where;
         if (const char* folder = std::getenv("KOVI_SCREENSHOT_DIR"))
             desktop.screenshot(std::string(folder) + "/openbox-" + c.title + ".png");
         ASSERT_TRUE(desktop.xdo("key Escape"));
