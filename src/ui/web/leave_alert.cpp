@@ -1,13 +1,22 @@
 #include "ui/web/leave_alert.h"
 
+#include "core/support/text.h"
 #include "ui/design/dialogs.h"
 
 #include <adwaita.h>
+#include <webkit/webkit.h>
 
 #include <cstring>
 #include <utility>
 
 namespace kovi {
+
+namespace {
+
+// Past this many, the rest of the pages are counted rather than named.
+constexpr std::size_t maxNamedPages = 5;
+
+} // namespace
 
 LeaveAlert::LeaveAlert(GtkWindow* parent, const Wording& wording, std::function<void(bool leave)> answered)
     : m_answered(std::move(answered))
@@ -36,6 +45,30 @@ void LeaveAlert::present()
 {
     if (m_dialog)
         gtk_window_present(GTK_WINDOW(m_dialog));
+}
+
+std::optional<std::string> LeaveAlert::quotedTitle(WebKitWebView* view)
+{
+    const char* title = webkit_web_view_get_title(view);
+    if (!title || text::isBlank(title))
+        return std::nullopt;
+    return "\u201c" + text::shownText(title) + "\u201d";
+}
+
+std::string LeaveAlert::changesMayBeLost(std::vector<std::string> pages)
+{
+    if (pages.size() > maxNamedPages) {
+        const std::size_t others = pages.size() - maxNamedPages;
+        pages.resize(maxNamedPages);
+        pages.push_back(others == 1 ? "1 other page" : std::to_string(others) + " other pages");
+    }
+    std::string listed;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            listed += i + 1 == pages.size() ? " and " : ", ";
+        listed += pages[i];
+    }
+    return "Changes you made on " + listed + " may not be saved.";
 }
 
 void LeaveAlert::onResponse(AdwMessageDialog*, const char* response, void* self) noexcept

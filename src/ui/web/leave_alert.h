@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _AdwMessageDialog AdwMessageDialog;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace kovi {
 
@@ -29,6 +32,12 @@ public:
     LeaveAlert& operator=(const LeaveAlert&) = delete;
 
     void present();
+
+    // A page named as the question names it: its title in quotes, when it has one.
+    static std::optional<std::string> quotedTitle(WebKitWebView* view);
+    // The question's text for these pages, each named as it is to be read: "Changes you made on
+    // “A”, “B” and “C” may not be saved.", the pages past five counted.
+    static std::string changesMayBeLost(std::vector<std::string> pages);
 
 private:
     static void onResponse(AdwMessageDialog* dialog, const char* response, void* self) noexcept;

@@ -11,33 +11,12 @@ namespace kovi {
 
 namespace {
 
-// Past this many, the rest of the pages are counted rather than named.
-constexpr std::size_t maxNamedPages = 5;
-
 std::string pageName(WebKitWebView* view)
 {
-    const char* title = webkit_web_view_get_title(view);
-    if (title && !text::isBlank(title))
-        return "\u201c" + text::shownText(title) + "\u201d";
+    if (auto title = LeaveAlert::quotedTitle(view))
+        return *title;
     const char* address = webkit_web_view_get_uri(view);
     return address && *address ? "\u201c" + text::shownText(address) + "\u201d" : std::string("an untitled page");
-}
-
-// "A", "A and B", "A, B and C", "A, B, C, D, E and 2 other pages".
-std::string listed(std::vector<std::string> names)
-{
-    if (names.size() > maxNamedPages) {
-        const std::size_t others = names.size() - maxNamedPages;
-        names.resize(maxNamedPages);
-        names.push_back(others == 1 ? "1 other page" : std::to_string(others) + " other pages");
-    }
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? " and " : ", ";
-        text += names[i];
-    }
-    return text;
 }
 
 } // namespace
@@ -114,7 +93,7 @@ void LeavePagesRequest::showQuestion()
         if (page->named())
             names.push_back(pageName(page->view.get()));
     }
-    const std::string body = "Changes you made on " + listed(std::move(names)) + " may not be saved.";
+    const std::string body = LeaveAlert::changesMayBeLost(std::move(names));
     m_alert = std::make_unique<LeaveAlert>(m_parent ? m_parent() : nullptr,
                                            LeaveAlert::Wording{m_wording.heading, body, "Cancel", m_wording.leave},
                                            [this](bool leave) { answered(leave); });

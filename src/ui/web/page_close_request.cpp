@@ -1,7 +1,5 @@
 #include "ui/web/page_close_request.h"
 
-#include "core/support/text.h"
-
 #include <glibmm/main.h>
 #include <webkit/webkit.h>
 
@@ -67,10 +65,7 @@ void PageCloseRequest::showQuestion()
         return;
     }
     // Named, since a page brought to the front cannot draw itself while it waits for the answer.
-    const char* title = webkit_web_view_get_title(m_view);
-    const std::string body = title && !text::isBlank(title)
-        ? "Changes you made on \u201c" + text::shownText(title) + "\u201d may not be saved."
-        : std::string("Changes you made on this page may not be saved.");
+    const std::string body = LeaveAlert::changesMayBeLost({LeaveAlert::quotedTitle(m_view).value_or("this page")});
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(m_view));
     m_alert = std::make_unique<LeaveAlert>(GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr,
                                            LeaveAlert::Wording{"Leave this page?", body, "Stay on Page", "Leave Page"},

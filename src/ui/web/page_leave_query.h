@@ -37,7 +37,6 @@ public:
     PageLeaveQuery(const PageLeaveQuery&) = delete;
     PageLeaveQuery& operator=(const PageLeaveQuery&) = delete;
 
-    WebKitWebView* view() const { return m_view; }
     // Puts the close to the page. True when it lets go at once (no handler, no running process);
     // then nothing is replied. Otherwise one reply follows. Asking again while asked asks nothing.
     bool ask();
