@@ -1,9 +1,11 @@
 #include "ui/app/kovi_application.h"
 
 #include "core/app/browser_core.h"
+#include "core/app/profile_lock.h"
 #include "core/commands/command_table.h"
 #include "core/state/browser_state.h"
 #include "core/support/defaults.h"
+#include "core/support/storage_paths.h"
 #include "core/support/url.h"
 #include "ui/app/drawing_setup.h"
 #include "ui/app/main_window.h"
@@ -27,6 +29,7 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <map>
 
 namespace kovi {
 
@@ -96,6 +99,74 @@ KoviApplication::KoviApplication(Options options)
                            (options.nonUnique ? Gio::Application::Flags::NON_UNIQUE : Gio::Application::Flags::NONE)),
       m_options(std::move(options))
 {
+}
+
+bool KoviApplication::local_command_line_vfunc(char**& arguments, int& exitStatus)
+{
+    // The options' handler sees what is left of them once the options are parsed: the addresses.
+    m_arguments = &arguments;
+    const bool handled = Gtk::Application::local_command_line_vfunc(arguments, exitStatus);
+    m_arguments = nullptr;
+    return handled;
+}
+
+int KoviApplication::on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>&)
+{
+    // Tests run several application objects in one process, each on a folder of its own.
+    return m_options.nonUnique ? -1 : claimProfile();
+}
+
+int KoviApplication::claimProfile()
+{
+    // The session bus, when there is one, would hand the addresses over too, but only the lock
+    // guards the profile without it, or from a copy registered under another name.
+    ProfileLock::Request request;
+    if (m_arguments && *m_arguments && **m_arguments) {
+        for (char** argument = *m_arguments + 1; *argument; ++argument)
+            request.addresses.push_back(Gio::File::create_for_commandline_arg(*argument)->get_uri());
+    }
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const char* token = g_getenv(name);
+        if (token && *token && request.activationToken.empty())
+            request.activationToken = token;
+    }
+    const std::string profile = m_options.storageDirectory.value_or(paths::defaultStorageDirectory());
+    m_profileLock = std::make_unique<ProfileLock>(profile);
+    switch (m_profileLock->claim(request, [this](const ProfileLock::Request& handed) {
+        openHandedOver(handed.addresses, handed.activationToken);
+    })) {
+    case ProfileLock::Claim::Owner:
+        return -1;
+    case ProfileLock::Claim::HandedOver:
+        return 0;
+    case ProfileLock::Claim::Unanswered:
+        break;
+    }
+    std::cerr << "Kovi already runs with this profile (" << profile << ") and does not answer.\n";
+    return 1;
+}
+
+void KoviApplication::openHandedOver(const std::vector<std::string>& addresses, const std::string& activationToken)
+{
+    // Through the same calls as the bus's hand-over: the starter's token lets the window come to
+    // the front, and the addresses meet the same checks as the launcher's.
+    std::map<Glib::ustring, Glib::VariantBase> platform;
+    if (!activationToken.empty()) {
+        const auto token = Glib::Variant<Glib::ustring>::create(activationToken);
+        platform["activation-token"] = token;
+        platform["desktop-startup-id"] = token;
+    }
+    const auto platformData = Glib::Variant<std::map<Glib::ustring, Glib::VariantBase>>::create(platform);
+    before_emit_vfunc(platformData);
+    if (addresses.empty()) {
+        activate();
+    } else {
+        type_vec_files files;
+        for (const auto& address : addresses)
+            files.push_back(Gio::File::create_for_uri(address));
+        open(files);
+    }
+    after_emit_vfunc(platformData);
 }
 
 KoviApplication::~KoviApplication()
@@ -285,6 +356,9 @@ void KoviApplication::on_open(const type_vec_files& files, const Glib::ustring&)
 
 void KoviApplication::on_shutdown()
 {
+    // A later start now waits for the lock, which goes with the process once the state is saved.
+    if (m_profileLock)
+        m_profileLock->stopServing();
     saveOnShutdown();
     tearDownViews();
     if (m_sigterm)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kovi {
 
@@ -18,6 +19,7 @@ class KeptAsideAlert;
 class MainWindow;
 class MessageAlert;
 class PageLeaveGuard;
+class ProfileLock;
 class SaveFailureAlert;
 class UpdateAlerts;
 
@@ -59,12 +61,19 @@ public:
 
 protected:
     explicit KoviApplication(Options options);
+    bool local_command_line_vfunc(char**& arguments, int& exitStatus) override;
+    int on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>& options) override;
     void on_startup() override;
     void on_activate() override;
     void on_open(const type_vec_files& files, const Glib::ustring& hint) override;
     void on_shutdown() override;
 
 private:
+    // One copy per profile: takes it before anything of it is read, or hands this start's
+    // addresses to the copy that has it. The options handler's exit status.
+    int claimProfile();
+    // A later start's addresses (URIs; none: show the window), as the desktop hands them over.
+    void openHandedOver(const std::vector<std::string>& addresses, const std::string& activationToken);
     void createCore();
     void createCommands();
     // The user quits: `go` runs once the pages let go.
@@ -81,6 +90,8 @@ private:
 
     struct Core;
     Options m_options;
+    std::unique_ptr<ProfileLock> m_profileLock;
+    char*** m_arguments = nullptr; // while the command line is handled
     std::unique_ptr<Core> m_core;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<CommandTable> m_commandTable;

@@ -943,6 +943,54 @@ TEST(Launch, AnAddressGivenByTheLauncherOpensInATab)
     EXPECT_EQ(kovi.wait(20), 0) << home.read("stderr.log");
 }
 
+TEST(Launch, ALaterStartOnTheProfileHandsItsAddressToTheRunningCopyWithoutASessionBus)
+{
+    // With no session bus only the profile's lock keeps a second copy from saving over the first
+    // one's tabs and history at their quits. Each start prints into a folder of its own.
+    TempDir home, secondLogs, thirdLogs, fourthLogs;
+    LoopbackServer server;
+    for (const char* path : {"/first", "/second", "/late"})
+        server.on(path, LoopbackServer::Reply{200, std::string("<title>Page</title>") + path, "text/html"});
+    const std::vector<std::pair<std::string, std::string>> profile{
+        {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"HOME", home.path()}, {"XDG_DATA_HOME", home.path() + "/data"},
+        {"XDG_CONFIG_HOME", home.path() + "/config"}, {"XDG_CACHE_HOME", home.path() + "/cache"}};
+    const std::string state = "data/KoviBrowser/browser_state.json";
+    const auto saved = [&](const std::string& file, const std::string& text) {
+        return home.exists(file) && home.read(file).find(text) != std::string::npos;
+    };
+
+    Process first(home.path(), {server.url("/first")}, profile);
+    ASSERT_TRUE(runUntilGtk([&] { return saved(state, server.url("/first")); }, 30)) << home.read("stderr.log");
+    // What the launcher may not open is refused on the way, as it is at a first start.
+    Process second(secondLogs.path(), {server.url("/second"), "javascript:alert(1)"}, profile);
+    EXPECT_EQ(second.wait(20), 0) << secondLogs.read("stderr.log");
+    EXPECT_EQ(secondLogs.read("stderr.log"), "");
+    EXPECT_TRUE(runUntilGtk([&] { return saved(state, server.url("/second")); }, 20)) << home.read(state);
+    // No address: the running copy shows its window.
+    Process third(thirdLogs.path(), {}, profile);
+    EXPECT_EQ(third.wait(20), 0) << thirdLogs.read("stderr.log");
+
+    // A copy that does not answer is named, and the start writes nothing of the profile.
+    kill(first.pid(), SIGSTOP);
+    const std::string before = home.read(state);
+    Process fourth(fourthLogs.path(), {server.url("/late")}, profile);
+    EXPECT_EQ(fourth.wait(40), 1);
+    EXPECT_NE(fourthLogs.read("stderr.log").find("Kovi already runs with this profile"), std::string::npos)
+        << fourthLogs.read("stderr.log");
+    EXPECT_TRUE(home.read(state) == before) << "the state file changed";
+    kill(first.pid(), SIGCONT);
+
+    EXPECT_TRUE(runUntilGtk([&] { return saved("data/KoviBrowser/history.json", server.url("/second")); }, 20));
+    kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.wait(20), 0) << home.read("stderr.log");
+    EXPECT_TRUE(saved(state, server.url("/first")));
+    EXPECT_TRUE(saved(state, server.url("/second")));
+    EXPECT_FALSE(saved(state, server.url("/late")));
+    EXPECT_FALSE(saved(state, "javascript:"));
+    EXPECT_NE(home.read("stderr.log").find("Kovi can't open javascript:alert(1)"), std::string::npos);
+    EXPECT_TRUE(saved("data/KoviBrowser/history.json", server.url("/first")));
+}
+
 TEST(Appearance, DarkModeAndGlassSurviveARestartAndApplyAtOnce)
 {
     TempDir dir;
