@@ -43,7 +43,6 @@ void UserActivation::downloadChosen(double now)
 
 void UserActivation::pageRequested()
 {
-    m_requested = true;
     m_unpromptedDownload = true;
     m_refusalsListed = 0;
 }
@@ -52,7 +51,8 @@ void UserActivation::pageCommitted(double now)
 {
     // An input the old page left unused is what led to this one; it goes with the old page.
     forgetExpired(m_inputs, now);
-    m_unpromptedDownload = std::exchange(m_requested, false) || !m_inputs.empty();
+    if (!m_inputs.empty())
+        m_unpromptedDownload = true;
     m_inputs.clear();
     m_chosenDownloads.clear();
     m_pressHeld = false;
@@ -65,14 +65,8 @@ bool UserActivation::takeWindow(double now)
 
 UserActivation::Download UserActivation::takeDownload(double now)
 {
-    if (take(m_chosenDownloads, now) || take(m_inputs, now))
+    if (take(m_chosenDownloads, now) || take(m_inputs, now) || std::exchange(m_unpromptedDownload, false))
         return Download::allowed;
-    if (std::exchange(m_unpromptedDownload, false)) {
-        // An address typed that was a file brings up no page: what the page shown does later is
-        // its own doing.
-        m_requested = false;
-        return Download::allowed;
-    }
     if (m_refusalsListed == listedRefusals)
         return Download::refusedUnlisted;
     ++m_refusalsListed;

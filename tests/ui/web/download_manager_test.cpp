@@ -413,6 +413,42 @@ TEST_F(DownloadManagerTest, OneClickSavesOneFileHoweverOftenThePageReloadsItself
     EXPECT_GE(requestsFor("/reloading"), 5u);
 }
 
+// Regression: a typed address whose page sent itself on at once (a script's redirect) to a "your
+// download will begin" page had that download refused; left open, that page saved its file
+// again at every start. The page the user asked for keeps its one download along its redirects;
+// a tab restored at start was not asked for in this run, and one the user reopens is.
+TEST_F(DownloadManagerTest, ThePageTheUserAskedForSavesItsFileAlongItsRedirectsButNotWhenRestored)
+{
+    server.on("/begins.bin", LoopbackServer::Reply{200, payload(100), "application/octet-stream",
+                                                    {{"Content-Disposition", "attachment; filename=begins.bin"}}});
+    server.on("/redirecting", html(page("Redirecting", "", "<script>location.replace('/refreshing');</script>")));
+    server.on("/refreshing", html(page("Refreshing", "", "<meta http-equiv='refresh' content='0; url=/begins'>")));
+    server.on("/begins", html(page("Begins", "<a id='file' href='/begins.bin' download>file</a>"
+                                             "<script>document.getElementById('file').click();</script>")));
+    auto listed = [&](std::size_t count) {
+        return runUntil([&] { return state->downloads().size() == count && web->downloads().runningCount() == 0; }, 30);
+    };
+    follow("/redirecting");
+    ASSERT_TRUE(listed(1)) << "the page's download";
+    EXPECT_EQ(record()->status, DownloadStatus::completed);
+    EXPECT_EQ(tab(source)->url.string(), server.url("/begins"));
+    EXPECT_EQ(requestsFor("/refreshing"), 1u);
+
+    restart();
+    show(source);
+    ASSERT_TRUE(runUntil([&] { return requestsFor("/begins") == 2; }));
+    ASSERT_TRUE(listed(2)) << "the restored page's download";
+    EXPECT_EQ(record()->status, DownloadStatus::failed);
+    EXPECT_EQ(downloadedFiles(), (std::vector<std::string>{"begins.bin"}));
+
+    state->removeTab(source); // closed, then reopened (Ctrl+Shift+T)
+    state->reopenClosedTab();
+    show(source);
+    ASSERT_TRUE(listed(3)) << "the reopened page's download";
+    EXPECT_EQ(record()->status, DownloadStatus::completed);
+    EXPECT_EQ(downloadedFiles().size(), 2u);
+}
+
 TEST_F(DownloadManagerTest, TidyingTheNameHappensBeforeItIsMadeFree)
 {
     preferences->set(prefs::isTidyDownloadsEnabled, true);
