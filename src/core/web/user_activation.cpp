@@ -1,5 +1,6 @@
 #include "core/web/user_activation.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kovi {
@@ -35,6 +36,27 @@ void UserActivation::pressFocusedField()
     m_pressHeld = false;
 }
 
+void UserActivation::keyPressed(double now)
+{
+    forgetExpired(m_keysUntold, now);
+    m_keysUntold.push_back(now);
+}
+
+void UserActivation::keyReached(bool control, double now)
+{
+    // A page tells of each key it receives, a held key's repeats too: those find none untold.
+    forgetExpired(m_keysUntold, now);
+    if (m_keysUntold.empty())
+        return;
+    const double pressed = m_keysUntold.front();
+    m_keysUntold.pop_front();
+    if (!control)
+        return;
+    // In the order the inputs came: a press into a field since then is still the last one.
+    forgetExpired(m_inputs, now);
+    m_inputs.insert(std::upper_bound(m_inputs.begin(), m_inputs.end(), pressed), pressed);
+}
+
 void UserActivation::downloadChosen(double now)
 {
     forgetExpired(m_chosenDownloads, now);
@@ -54,6 +76,7 @@ void UserActivation::pageCommitted(double now)
     if (!m_inputs.empty())
         m_unpromptedDownload = true;
     m_inputs.clear();
+    m_keysUntold.clear();
     m_chosenDownloads.clear();
     m_pressHeld = false;
 }

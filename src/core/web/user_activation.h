@@ -24,13 +24,19 @@ public:
 
     enum class Download { allowed, refused, refusedUnlisted };
 
-    // A button or an activating key went down on the view.
+    // A button went down on the view.
     void inputBegan(double now);
     // A button came up: a long press is still the input the page answers.
     void inputEnded(double now);
     // The last press put the keys into a field of the page: the user goes there to type, which
     // asks the page for nothing.
     void pressFocusedField();
+    // Return or Space went down on the view (not a held key repeating): an input when the page
+    // tells that it reached a control there.
+    void keyPressed(double now);
+    // The page tells where the oldest key it has not told of went as it went down: to a control
+    // that it activates (a link, a button), or elsewhere (a field, nothing), asking for nothing.
+    void keyReached(bool control, double now);
     // The user chose a download in the page's menu.
     void downloadChosen(double now);
     // The user asked for an address or a reload in this view.
@@ -46,7 +52,8 @@ public:
 private:
     static bool take(std::deque<double>& inputs, double now);
 
-    std::deque<double> m_inputs;          // each one window or one download
+    std::deque<double> m_inputs;          // each one window or one download, oldest first
+    std::deque<double> m_keysUntold;      // keys the page has still to place, oldest first
     std::deque<double> m_chosenDownloads; // each one download
     bool m_pressHeld = false;
     bool m_unpromptedDownload = false; // the user's page may start one download by itself

@@ -64,6 +64,32 @@ TEST(UserActivationTest, EachInputAllowsOneWindowOrOneDownloadForAFewSeconds)
     activation.pressFocusedField(); // told after the button came up
     EXPECT_FALSE(activation.takeWindow(113.2));
 
+    // Regression: each repeat of a held Space was a press, and a key counted wherever an earlier
+    // report had put the page's focus. A key counts once, however long it is held (the page
+    // tells of each repeat too), and only where the page says it reached a control.
+    activation.keyPressed(130);
+    for (double at = 130.1; at < 132; at += 0.05)
+        activation.keyReached(true, at);
+    EXPECT_TRUE(activation.takeWindow(132));
+    EXPECT_FALSE(activation.takeWindow(132));
+    activation.keyPressed(140);
+    activation.keyPressed(140.2);
+    activation.keyReached(false, 140.3); // typed into a field
+    activation.keyReached(false, 140.4); // on nothing the page has focused
+    activation.keyReached(true, 140.5);  // no key of the user's left to place
+    EXPECT_FALSE(activation.takeWindow(140.6));
+    activation.keyPressed(150);
+    activation.keyReached(true, 150 + UserActivation::inputLifetime + 0.1);
+    EXPECT_FALSE(activation.takeWindow(150 + UserActivation::inputLifetime + 0.2)) << "a key long gone is no input";
+    // Space on a button, then a click into a field, told of in that order: the key stays.
+    activation.keyPressed(160);
+    activation.inputBegan(160.3);
+    activation.keyReached(true, 160.4);
+    activation.pressFocusedField();
+    activation.inputEnded(160.5);
+    EXPECT_TRUE(allowed(activation, 160.6));
+    EXPECT_FALSE(activation.takeWindow(160.6));
+
     activation.downloadChosen(120);
     EXPECT_FALSE(activation.takeWindow(120)) << "a choice in the page's menu is no click on the page";
     EXPECT_TRUE(allowed(activation, 120));
