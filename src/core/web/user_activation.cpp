@@ -1,5 +1,6 @@
 #include "core/web/user_activation.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kovi {
@@ -35,6 +36,27 @@ void UserActivation::pressFocusedField()
     m_pressHeld = false;
 }
 
+void UserActivation::keyPressed(double now)
+{
+    forgetExpired(m_keysUntold, now);
+    m_keysUntold.push_back(now);
+}
+
+void UserActivation::keyReached(bool control, double now)
+{
+    // A page tells of each key it receives, a held key's repeats too: those find none untold.
+    forgetExpired(m_keysUntold, now);
+    if (m_keysUntold.empty())
+        return;
+    const double pressed = m_keysUntold.front();
+    m_keysUntold.pop_front();
+    if (!control)
+        return;
+    // In the order the inputs came: a press into a field since then is still the last one.
+    forgetExpired(m_inputs, now);
+    m_inputs.insert(std::upper_bound(m_inputs.begin(), m_inputs.end(), pressed), pressed);
+}
+
 void UserActivation::downloadChosen(double now)
 {
     forgetExpired(m_chosenDownloads, now);
@@ -43,7 +65,6 @@ void UserActivation::downloadChosen(double now)
 
 void UserActivation::pageRequested()
 {
-    m_requested = true;
     m_unpromptedDownload = true;
     m_refusalsListed = 0;
 }
@@ -52,8 +73,10 @@ void UserActivation::pageCommitted(double now)
 {
     // An input the old page left unused is what led to this one; it goes with the old page.
     forgetExpired(m_inputs, now);
-    m_unpromptedDownload = std::exchange(m_requested, false) || !m_inputs.empty();
+    if (!m_inputs.empty())
+        m_unpromptedDownload = true;
     m_inputs.clear();
+    m_keysUntold.clear();
     m_chosenDownloads.clear();
     m_pressHeld = false;
 }
@@ -65,14 +88,8 @@ bool UserActivation::takeWindow(double now)
 
 UserActivation::Download UserActivation::takeDownload(double now)
 {
-    if (take(m_chosenDownloads, now) || take(m_inputs, now))
+    if (take(m_chosenDownloads, now) || take(m_inputs, now) || std::exchange(m_unpromptedDownload, false))
         return Download::allowed;
-    if (std::exchange(m_unpromptedDownload, false)) {
-        // An address typed that was a file brings up no page: what the page shown does later is
-        // its own doing.
-        m_requested = false;
-        return Download::allowed;
-    }
     if (m_refusalsListed == listedRefusals)
         return Download::refusedUnlisted;
     ++m_refusalsListed;

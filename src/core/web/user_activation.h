@@ -7,11 +7,13 @@ namespace kovi {
 // What a page may do on its own account, going by what the user did on its view. Each real input
 // (a press of a button, a key that activates a control) lets the page open one window or start
 // one download, taken within a few seconds of it, so one click that asks for thirty windows gets
-// one. Inputs belong to the page they were given to: a new page starts with none, and may start
-// one download by itself when the user brought it up (an address or reload asked for, or an input
-// that led there: the kind of page that says "your download will begin shortly"), but not when it
-// came by itself (a reload or an address set by the page's script). Times are seconds on a
-// monotonic clock.
+// one. Inputs belong to the page they were given to: a new page starts with none. The user's
+// page may start one download by itself, the kind of page that says "your download will begin
+// shortly": one the user asked for in this view (an address or reload), or one an input led to.
+// That one download goes along with the pages the page sends the view on to by itself (a script's
+// redirect, a refresh) until one of them uses it, and nothing renews it: a page that reloads
+// itself, or one the view shows without the user asking (a tab restored at start), gets none.
+// Times are seconds on a monotonic clock.
 class UserActivation {
 public:
     // A page answers its input after a round trip to its process, which a busy machine slows.
@@ -22,13 +24,19 @@ public:
 
     enum class Download { allowed, refused, refusedUnlisted };
 
-    // A button or an activating key went down on the view.
+    // A button went down on the view.
     void inputBegan(double now);
     // A button came up: a long press is still the input the page answers.
     void inputEnded(double now);
     // The last press put the keys into a field of the page: the user goes there to type, which
     // asks the page for nothing.
     void pressFocusedField();
+    // Return or Space went down on the view (not a held key repeating): an input when the page
+    // tells that it reached a control there.
+    void keyPressed(double now);
+    // The page tells where the oldest key it has not told of went as it went down: to a control
+    // that it activates (a link, a button), or elsewhere (a field, nothing), asking for nothing.
+    void keyReached(bool control, double now);
     // The user chose a download in the page's menu.
     void downloadChosen(double now);
     // The user asked for an address or a reload in this view.
@@ -44,11 +52,11 @@ public:
 private:
     static bool take(std::deque<double>& inputs, double now);
 
-    std::deque<double> m_inputs;          // each one window or one download
+    std::deque<double> m_inputs;          // each one window or one download, oldest first
+    std::deque<double> m_keysUntold;      // keys the page has still to place, oldest first
     std::deque<double> m_chosenDownloads; // each one download
     bool m_pressHeld = false;
-    bool m_requested = true;          // a new view shows what the user asked for
-    bool m_unpromptedDownload = true; // the page shown may start one download by itself
+    bool m_unpromptedDownload = false; // the user's page may start one download by itself
     int m_refusalsListed = 0;
 };
 

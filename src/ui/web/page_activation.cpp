@@ -1,7 +1,5 @@
 #include "ui/web/page_activation.h"
 
-#include "ui/web/page_typing.h"
-
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -52,6 +50,10 @@ void PageActivation::attach(WebKitWebView* view)
     gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
     g_signal_connect(input, "event", G_CALLBACK(&PageActivation::onInput), activation);
     gtk_widget_add_controller(GTK_WIDGET(view), input);
+    // A key let go while the keys are elsewhere is never seen coming up here.
+    GtkEventController* focus = gtk_event_controller_focus_new();
+    g_signal_connect(focus, "leave", G_CALLBACK(&PageActivation::onFocusLeft), activation);
+    gtk_widget_add_controller(GTK_WIDGET(view), focus);
     // After: a menu refused by an earlier handler is never shown.
     g_signal_connect_after(view, "context-menu", G_CALLBACK(&PageActivation::onContextMenu), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(&PageActivation::onLoadChanged), activation);
@@ -86,10 +88,15 @@ void PageActivation::pressFocusedField(WebKitWebView* view)
         activation->m_activation.pressFocusedField();
 }
 
-gboolean PageActivation::onInput(GtkEventControllerLegacy* input, GdkEvent* event, gpointer self) noexcept
+void PageActivation::keyReached(WebKitWebView* view, bool control)
+{
+    if (PageActivation* activation = of(view))
+        activation->m_activation.keyReached(control, now());
+}
+
+gboolean PageActivation::onInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) noexcept
 {
     auto* activation = static_cast<PageActivation*>(self);
-    auto* view = WEBKIT_WEB_VIEW(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(input)));
     switch (gdk_event_get_event_type(event)) {
     case GDK_BUTTON_PRESS:
     case GDK_TOUCH_BEGIN:
@@ -100,15 +107,27 @@ gboolean PageActivation::onInput(GtkEventControllerLegacy* input, GdkEvent* even
         activation->m_activation.inputEnded(now());
         break;
     case GDK_KEY_PRESS:
+        // A held key repeats its press, with no release between: one input however long. The
+        // toolkit does not tell a repeat from a press.
+        if (!activation->m_keysDown.insert(gdk_key_event_get_keycode(event)).second)
+            break;
         // Typed into a field, or pressed where they activate nothing, they ask the page for
-        // nothing, whatever its scripts make of them.
-        if (activates(gdk_key_event_get_keyval(event)) && PageTyping::controlFocused(view))
-            activation->m_activation.inputBegan(now());
+        // nothing, whatever its scripts make of them: the page tells where they went.
+        if (activates(gdk_key_event_get_keyval(event)))
+            activation->m_activation.keyPressed(now());
+        break;
+    case GDK_KEY_RELEASE:
+        activation->m_keysDown.erase(gdk_key_event_get_keycode(event));
         break;
     default:
         break;
     }
     return FALSE; // the page gets it
+}
+
+void PageActivation::onFocusLeft(GtkEventControllerFocus*, gpointer self) noexcept
+{
+    static_cast<PageActivation*>(self)->m_keysDown.clear();
 }
 
 gboolean PageActivation::onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*,

@@ -6,6 +6,7 @@
 #include <webkit/webkit.h>
 
 #include <string_view>
+#include <utility>
 
 namespace kovi {
 
@@ -15,11 +16,16 @@ constexpr const char* attachedKey = "kovi-page-typing";
 constexpr const char* world = "kovi-page-typing";
 constexpr const char* channel = "koviPageTyping";
 constexpr std::string_view pressOnField = "press on field";
+constexpr std::string_view keyPrefix = "key ";
 
-// Each frame tells what the element it focused is, and tells again when it loses it; the frame
-// left last tells last. Inside a shadow tree the host is focused: its own focused element counts.
-// A press that lands in a field, or focuses one through its label, is told once, before the
-// focus it gives.
+// Each frame tells what has its focus when it gains or loses it, the frame left last telling
+// last, and again at each key the user presses there, as the key goes down and before the page's
+// own handlers see it: a page may change what it focused without a focus event (a button made a
+// text field, or removed). Return and Space are told as keys, so that they count as a press
+// only on a control. Inside a shadow tree the host is focused: its own focused element counts;
+// where the tree is closed to us, the keys type into a field when the engine would put text
+// where its selection is. A press that lands in a field, or focuses one through its label, is
+// told once, before the focus it gives.
 constexpr const char* reporter = R"JS((function () {
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.koviPageTyping;
   if (!channel)
@@ -51,7 +57,18 @@ constexpr const char* reporter = R"JS((function () {
       return '';
     }
   };
+  const focused = function () {
+    return kind(document.activeElement) || (document.queryCommandEnabled('insertText') ? 'field' : '');
+  };
   let press = null;
+  const tell = function (pressed) {
+    const now = focused();
+    if (pressed && !pressed.told && now === 'field') {
+      pressed.told = true;
+      channel.postMessage('press on field');
+    }
+    channel.postMessage(now);
+  };
   window.addEventListener('pointerdown', function (event) {
     if (!event.isTrusted)
       return;
@@ -63,16 +80,21 @@ constexpr const char* reporter = R"JS((function () {
   window.addEventListener('focusin', function (event) {
     if (!event.isTrusted)
       return;
-    const focused = kind(event.target);
-    if (press && !press.told && focused === 'field') {
-      press.told = true;
-      channel.postMessage('press on field');
-    }
-    channel.postMessage(focused);
+    const pressed = press;
+    tell(pressed);
+    // A field in a closed tree takes the selection only once its focus events are over.
+    if (!kind(document.activeElement))
+      setTimeout(function () { if (document.hasFocus()) tell(pressed); });
   }, true);
   window.addEventListener('focusout', function (event) {
     if (event.isTrusted)
       channel.postMessage('');
+  }, true);
+  window.addEventListener('keydown', function (event) {
+    if (!event.isTrusted)
+      return;
+    const activating = event.key === 'Enter' || event.key === ' ';
+    channel.postMessage((activating ? 'key ' : '') + focused());
   }, true);
 })();)JS";
 
@@ -102,13 +124,17 @@ void PageTyping::attach(WebKitWebView* view, WebKitUserContentManager* manager)
                                 if (!typing || !jsc_value_is_string(value))
                                     return;
                                 char* text = jsc_value_to_string(value);
-                                const std::string_view told = text;
-                                if (told == pressOnField)
+                                std::string_view told = text;
+                                if (told == pressOnField) {
                                     PageActivation::pressFocusedField(WEBKIT_WEB_VIEW(view));
-                                else
-                                    typing->set(told == "field"     ? Focused::field
-                                                : told == "control" ? Focused::control
-                                                                    : Focused::nothing);
+                                } else {
+                                    const bool key = told.starts_with(keyPrefix);
+                                    if (key)
+                                        told.remove_prefix(keyPrefix.size());
+                                    typing->setFieldFocused(told == "field");
+                                    if (key)
+                                        PageActivation::keyReached(WEBKIT_WEB_VIEW(view), told == "control");
+                                }
                                 g_free(text);
                             }),
                             view, G_CONNECT_DEFAULT);
@@ -121,12 +147,12 @@ void PageTyping::attach(WebKitWebView* view, WebKitUserContentManager* manager)
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          // The page that had the field has gone.
                          if (event == WEBKIT_LOAD_COMMITTED)
-                             static_cast<PageTyping*>(data)->set(Focused::nothing);
+                             static_cast<PageTyping*>(data)->setFieldFocused(false);
                      }),
                      typing);
     g_signal_connect(view, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-                         static_cast<PageTyping*>(data)->set(Focused::nothing);
+                         static_cast<PageTyping*>(data)->setFieldFocused(false);
                      }),
                      typing);
 }
@@ -136,20 +162,12 @@ bool PageTyping::fieldFocused(GtkWidget* widget)
     if (!WEBKIT_IS_WEB_VIEW(widget))
         return false;
     const PageTyping* typing = of(widget);
-    return typing && typing->m_focused == Focused::field;
+    return typing && typing->m_fieldFocused;
 }
 
-bool PageTyping::controlFocused(WebKitWebView* view)
+void PageTyping::setFieldFocused(bool focused)
 {
-    const PageTyping* typing = of(view);
-    return typing && typing->m_focused == Focused::control;
-}
-
-void PageTyping::set(Focused focused)
-{
-    const bool wasField = m_focused == Focused::field;
-    m_focused = focused;
-    if (wasField != (focused == Focused::field))
+    if (std::exchange(m_fieldFocused, focused) != focused)
         changed().emit();
 }
 

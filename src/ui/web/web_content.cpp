@@ -43,8 +43,12 @@ WebContent::WebContent(BrowserState& state, NotificationCenter& notifications, P
         WebViewPool::Entry* entry = m_pool.entry(tabId);
         return entry && entry->coordinator && entry->coordinator->askToClose();
     });
-    // A closed or archived tab's page stops and its memory returns.
+    // The tabs restored at start were asked for in an earlier run.
+    for (const auto& [tabId, tab] : state.tabs())
+        m_pagesBroughtUp.insert(tabId);
+    // A closed or archived tab's page stops and its memory returns; reopened, it is asked for.
     state.tabClosed.connect(sigc::track_object([this](const Uuid& tabId) {
+        m_pagesBroughtUp.erase(tabId);
         m_pool.removeWebView(tabId);
         returnFreedMemorySoon();
     }, *this));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace kovi {
 
@@ -61,6 +62,12 @@ public:
     bool pagesHeld() const { return m_pagesHeld; }
     sigc::signal<void()> pagesReleased;
 
+    // Whether the user asked in this run for the page that the tab's new view is made to load,
+    // told once: a tab opened or reopened now, the first time a view is made for it. Not a tab
+    // restored at start (asked for in an earlier run), nor a view made again for a tab (one moved
+    // to another space), whose pages the user did not bring up now.
+    bool takePageRequest(const Uuid& tabId) { return m_pagesBroughtUp.insert(tabId).second; }
+
     // The window's shortcuts, built for each popup a page opens (which holds the keyboard while
     // open); none until set, and none again once cleared.
     void setPopupShortcuts(PopupShortcuts::Make make) { m_popupShortcuts = std::move(make); }
@@ -96,6 +103,7 @@ private:
     PopupShortcuts::Make m_popupShortcuts;
     sigc::connection m_trim; // the pending return of closed pages' memory
     bool m_pagesHeld = false;
+    std::unordered_set<Uuid> m_pagesBroughtUp; // tabs whose page has been asked for once
 };
 
 } // namespace kovi

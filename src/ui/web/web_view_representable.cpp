@@ -3,6 +3,7 @@
 #include "core/settings/appearance_manager.h"
 #include "core/state/browser_state.h"
 #include "core/web/page_extension_store.h"
+#include "ui/web/page_activation.h"
 #include "ui/web/web_content.h"
 #include "ui/web/web_view_coordinator.h"
 
@@ -87,8 +88,11 @@ void WebViewRepresentable::makeView()
     gtk_box_append(gobj(), view);
     m_view = entry->view.get();
     update();
-    if (created)
+    if (created) {
+        if (m_web.takePageRequest(m_tabId))
+            PageActivation::pageRequested(entry->view.get());
         webkit_web_view_load_uri(entry->view.get(), m_initialUrl.string().c_str());
+    }
 }
 
 void WebViewRepresentable::update()

@@ -14,6 +14,8 @@ bool allowed(UserActivation& activation, double now)
 TEST(UserActivationTest, EachInputAllowsOneWindowOrOneDownloadForAFewSeconds)
 {
     UserActivation activation;
+    activation.pageRequested();
+    activation.pageCommitted(9);
     EXPECT_FALSE(activation.takeWindow(10)) << "no input yet";
     ASSERT_TRUE(allowed(activation, 10)) << "the page the user asked for may start one download";
     EXPECT_FALSE(allowed(activation, 10));
@@ -62,6 +64,32 @@ TEST(UserActivationTest, EachInputAllowsOneWindowOrOneDownloadForAFewSeconds)
     activation.pressFocusedField(); // told after the button came up
     EXPECT_FALSE(activation.takeWindow(113.2));
 
+    // Regression: each repeat of a held Space was a press, and a key counted wherever an earlier
+    // report had put the page's focus. A key counts once, however long it is held (the page
+    // tells of each repeat too), and only where the page says it reached a control.
+    activation.keyPressed(130);
+    for (double at = 130.1; at < 132; at += 0.05)
+        activation.keyReached(true, at);
+    EXPECT_TRUE(activation.takeWindow(132));
+    EXPECT_FALSE(activation.takeWindow(132));
+    activation.keyPressed(140);
+    activation.keyPressed(140.2);
+    activation.keyReached(false, 140.3); // typed into a field
+    activation.keyReached(false, 140.4); // on nothing the page has focused
+    activation.keyReached(true, 140.5);  // no key of the user's left to place
+    EXPECT_FALSE(activation.takeWindow(140.6));
+    activation.keyPressed(150);
+    activation.keyReached(true, 150 + UserActivation::inputLifetime + 0.1);
+    EXPECT_FALSE(activation.takeWindow(150 + UserActivation::inputLifetime + 0.2)) << "a key long gone is no input";
+    // Space on a button, then a click into a field, told of in that order: the key stays.
+    activation.keyPressed(160);
+    activation.inputBegan(160.3);
+    activation.keyReached(true, 160.4);
+    activation.pressFocusedField();
+    activation.inputEnded(160.5);
+    EXPECT_TRUE(allowed(activation, 160.6));
+    EXPECT_FALSE(activation.takeWindow(160.6));
+
     activation.downloadChosen(120);
     EXPECT_FALSE(activation.takeWindow(120)) << "a choice in the page's menu is no click on the page";
     EXPECT_TRUE(allowed(activation, 120));
@@ -69,10 +97,14 @@ TEST(UserActivationTest, EachInputAllowsOneWindowOrOneDownloadForAFewSeconds)
 }
 
 // Regression: one click let a page that downloads a file and reloads itself save a file at each
-// reload, as long as each came within seconds of the click.
+// reload, as long as each came within seconds of the click. The page the user asked for lost its
+// download when it sent itself on at once, and a tab restored at start saved its file again.
 TEST(UserActivationTest, OnlyAPageTheUserBroughtUpMayStartADownloadByItself)
 {
     UserActivation activation;
+    activation.pageCommitted(0.5); // a tab restored at start: not asked for in this run
+    EXPECT_FALSE(allowed(activation, 0.6));
+    activation.pageRequested();
     ASSERT_TRUE(allowed(activation, 1));
     // The page goes on to another page, and reloads, by itself.
     activation.pageCommitted(2);
@@ -81,14 +113,19 @@ TEST(UserActivationTest, OnlyAPageTheUserBroughtUpMayStartADownloadByItself)
 
     activation.pageRequested(); // typed, or reloaded by the user
     activation.pageCommitted(40);
-    EXPECT_TRUE(allowed(activation, 40.5));
-    EXPECT_FALSE(allowed(activation, 40.5));
+    activation.pageCommitted(40.2); // sent on by its script
+    activation.pageCommitted(43);   // and by a refresh
+    EXPECT_TRUE(allowed(activation, 43.5));
+    EXPECT_FALSE(allowed(activation, 43.5));
+    activation.pageCommitted(44);
+    EXPECT_FALSE(allowed(activation, 44.5));
 
     // A click on a button: the page it brings up may start one download, and the click is not
     // the new page's. That page reloading itself at once, again and again, gets nothing more.
     activation.inputBegan(50);
     activation.inputEnded(50.1);
     activation.pageCommitted(50.5);
+    activation.pageCommitted(50.55); // sent on at once
     EXPECT_FALSE(activation.takeWindow(50.6));
     EXPECT_TRUE(allowed(activation, 50.7));
     for (double at = 51; at < 54; at += 0.5) {

@@ -413,6 +413,42 @@ TEST_F(DownloadManagerTest, OneClickSavesOneFileHoweverOftenThePageReloadsItself
     EXPECT_GE(requestsFor("/reloading"), 5u);
 }
 
+// Regression: a typed address whose page sent itself on at once (a script's redirect) to a "your
+// download will begin" page had that download refused; left open, that page saved its file
+// again at every start. The page the user asked for keeps its one download along its redirects;
+// a tab restored at start was not asked for in this run, and one the user reopens is.
+TEST_F(DownloadManagerTest, ThePageTheUserAskedForSavesItsFileAlongItsRedirectsButNotWhenRestored)
+{
+    server.on("/begins.bin", LoopbackServer::Reply{200, payload(100), "application/octet-stream",
+                                                    {{"Content-Disposition", "attachment; filename=begins.bin"}}});
+    server.on("/redirecting", html(page("Redirecting", "", "<script>location.replace('/refreshing');</script>")));
+    server.on("/refreshing", html(page("Refreshing", "", "<meta http-equiv='refresh' content='0; url=/begins'>")));
+    server.on("/begins", html(page("Begins", "<a id='file' href='/begins.bin' download>file</a>"
+                                             "<script>document.getElementById('file').click();</script>")));
+    auto listed = [&](std::size_t count) {
+        return runUntil([&] { return state->downloads().size() == count && web->downloads().runningCount() == 0; }, 30);
+    };
+    follow("/redirecting");
+    ASSERT_TRUE(listed(1)) << "the page's download";
+    EXPECT_EQ(record()->status, DownloadStatus::completed);
+    EXPECT_EQ(tab(source)->url.string(), server.url("/begins"));
+    EXPECT_EQ(requestsFor("/refreshing"), 1u);
+
+    restart();
+    show(source);
+    ASSERT_TRUE(runUntil([&] { return requestsFor("/begins") == 2; }));
+    ASSERT_TRUE(listed(2)) << "the restored page's download";
+    EXPECT_EQ(record()->status, DownloadStatus::failed);
+    EXPECT_EQ(downloadedFiles(), (std::vector<std::string>{"begins.bin"}));
+
+    state->removeTab(source); // closed, then reopened (Ctrl+Shift+T)
+    state->reopenClosedTab();
+    show(source);
+    ASSERT_TRUE(listed(3)) << "the reopened page's download";
+    EXPECT_EQ(record()->status, DownloadStatus::completed);
+    EXPECT_EQ(downloadedFiles().size(), 2u);
+}
+
 TEST_F(DownloadManagerTest, TidyingTheNameHappensBeforeItIsMadeFree)
 {
     preferences->set(prefs::isTidyDownloadsEnabled, true);
@@ -812,6 +848,99 @@ TEST_F(DownloadsInTheWindowTest, TypingIntoAPagesFieldSavesNoFileAndOpensNoTab)
     settle(500);
     EXPECT_EQ(counted(state(), DownloadStatus::completed), 2);
     EXPECT_EQ(state().tabs().size(), tabs + 1);
+}
+
+// Regression: each repeat of a held Space was a press of the page's focused button (35 files in
+// 2 s), and whether Space pressed a control went by the focus the page had last reported: a
+// button the page turned into a text field, or removed, had each space typed there count as a
+// press, and a field in a closed shadow tree was no field. A key is one press however long it is
+// held, and only where the page had a control focused as it went down.
+TEST_F(DownloadsInTheWindowTest, AKeyIsOnePressAndOnlyOnWhatThePageHadFocusedAsItWentDown)
+{
+    const std::string asking = "<a id='file' href='/note.bin' download>file</a>"
+                               "<script>window.asked = 0;"
+                               // The one download a page the user brought up may start by itself.
+                               "document.getElementById('file').click();"
+                               "addEventListener('keydown', function (event) {"
+                               "  if (event.key === ' ' || event.key === 'Enter') {"
+                               "    ++asked;"
+                               "    window.last = event.key;"
+                               "    document.getElementById('file').click();"
+                               "  }"
+                               "});</script>";
+    const std::string place = " style='position:absolute; left:40px; width:300px; height:40px; top:";
+    server.on("/button", html(page("Button", "<input type='button' id='button' value='Save'" + place + "40px'>" + asking)));
+    server.on("/turned", html(page("Turned", "<input type='button' id='button' value='Save'" + place + "40px'>"
+                                             "<input type='button' id='other' value='Other'" + place + "120px'>" + asking)));
+    server.on("/closed", html(page("Closed", "<div id='host'" + place + "40px'></div>" + asking
+                                             + "<script>const root = document.getElementById('host')"
+                                               ".attachShadow({mode: 'closed'});"
+                                               "root.innerHTML = \"<input style='width:280px; height:30px'>\";"
+                                               "window.typed = function () { return root.firstChild.value; };</script>")));
+    const auto completed = [&] { return counted(state(), DownloadStatus::completed); };
+    WebKitWebView* page = nullptr;
+    std::size_t listedBefore = 0;
+    const auto asked = [&] { return std::atoi(evaluateScript(page, "String(asked)").c_str()); };
+    // Every download the page asked for is listed, saved or refused.
+    const auto decided = [&] {
+        return runUntilGtk([&] {
+            return static_cast<int>(state().downloads().size()) == asked() + 1 + static_cast<int>(listedBefore)
+                   && h->ctx().web->downloads().runningCount() == 0;
+        }, 30);
+    };
+    const auto open = [&](const std::string& path, const std::string& title) {
+        listedBefore = state().downloads().size();
+        const std::ptrdiff_t before = completed();
+        const Uuid tab = h->openLoaded(server.url(path), title);
+        page = h->ctx().web->pool().webView(tab);
+        ASSERT_TRUE(runUntilGtk([&] { return completed() == before + 1; }, 30)) << "the page's own download";
+        state().setIsDownloadsPanelVisible(false);
+        ASSERT_TRUE(waitForFrames(h->window()));
+    };
+
+    // Space held down on a focused button, then Return: two presses.
+    ASSERT_NO_FATAL_FAILURE(open("/button", "Button"));
+    auto* view = Glib::wrap(GTK_WIDGET(page));
+    view->grab_focus();
+    ASSERT_EQ(evaluateScript(page, "document.getElementById('button').focus(); document.activeElement.id"), "button");
+    std::ptrdiff_t saved = completed();
+    ASSERT_TRUE(xdo({"keydown", "space"}));
+    const bool repeated = runUntilGtk([&] { return asked() >= 12; }, 20);
+    ASSERT_TRUE(xdo({"keyup", "space"}));
+    ASSERT_TRUE(repeated) << "the held key repeats";
+    ASSERT_TRUE(xdoKey("Return"));
+    ASSERT_TRUE(runUntilGtk([&] { return evaluateScript(page, "last") == "Enter"; }));
+    ASSERT_TRUE(decided());
+    EXPECT_EQ(completed(), saved + 2) << asked() << " keys";
+
+    // The page focuses a button and makes it a text field; then another, which it removes.
+    ASSERT_NO_FATAL_FAILURE(open("/turned", "Turned"));
+    view = Glib::wrap(GTK_WIDGET(page));
+    view->grab_focus();
+    saved = completed();
+    evaluateScript(page, "const b = document.getElementById('button'); b.focus(); b.type = 'text'; b.value = ''");
+    ASSERT_TRUE(xdoType("a b c"));
+    EXPECT_TRUE(runUntilGtk([&] { return evaluateScript(page, "document.getElementById('button').value") == "a b c"; }, 10));
+    EXPECT_TRUE(PageTyping::fieldFocused(view->gobj())) << "what holds back what opens by itself sees a field";
+    evaluateScript(page, "const o = document.getElementById('other'); o.focus(); o.remove()");
+    ASSERT_TRUE(xdoType("d e"));
+    ASSERT_TRUE(xdoKey("Return"));
+    ASSERT_TRUE(runUntilGtk([&] { return asked() == 4; }, 10)) << asked();
+    ASSERT_TRUE(decided());
+    EXPECT_EQ(completed(), saved);
+
+    // A field in a shadow tree closed to the program: the click into it and the keys typed there
+    // ask for nothing, and the typing holds back what opens by itself.
+    ASSERT_NO_FATAL_FAILURE(open("/closed", "Closed"));
+    view = Glib::wrap(GTK_WIDGET(page));
+    saved = completed();
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 150, 60));
+    EXPECT_TRUE(runUntilGtk([&] { return PageTyping::fieldFocused(view->gobj()); }, 10));
+    ASSERT_TRUE(xdoType("f g "));
+    EXPECT_TRUE(runUntilGtk([&] { return evaluateScript(page, "typed()") == "f g "; }, 10));
+    ASSERT_TRUE(runUntilGtk([&] { return asked() == 2; }, 10)) << asked();
+    ASSERT_TRUE(decided());
+    EXPECT_EQ(completed(), saved);
 }
 
 } // namespace
