@@ -290,6 +290,10 @@ public:
     // Stores the tab (replacing one with the same id), lists it in its space's orders when it
     // is unpinned and its space exists, makes it active and saves.
     void addTab(Tab tab);
+    // A tab of the given space, added as addTab does while that space is shown (or the tab has
+    // none). A tab of another space is listed there as the tab it shows when the user returns,
+    // and the space and tab on screen stay; a tab whose space is gone is not added.
+    void addTabToItsSpace(Tab tab);
     // A new tab for the URL in the current space, added with addTab.
     void createNewTab(const Url& url);
     // A tab addTab made (a new tab, a link opened in one) is there for its first address until
@@ -551,6 +555,8 @@ private:
     void takeOutTab(const Uuid& tabId, std::optional<Uuid> shownNext);
     void leaveSplitViewUnlessShown(const Uuid& tabId);
 
+    // Stores a tab being added and lists it in its space's orders (see addTab).
+    void listAddedTab(const Tab& tab);
     // Record helpers: copy out, change, write back.
     Tab* findTab(const Uuid& id);
     const Tab* findTab(const Uuid& id) const;

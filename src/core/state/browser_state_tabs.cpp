@@ -25,7 +25,29 @@ bool contains(const std::vector<T>& values, const T& value)
 void BrowserState::addTab(Tab tab)
 {
     ChangeScope scope(*this);
-    Uuid id = tab.id;
+    listAddedTab(tab);
+    setActiveTabId(tab.id);
+    saveState();
+}
+
+void BrowserState::addTabToItsSpace(Tab tab)
+{
+    if (!tab.spaceId || tab.spaceId == m_currentSpaceId) {
+        addTab(std::move(tab));
+        return;
+    }
+    const int index = spaceIndex(tab.spaceId);
+    if (index < 0)
+        return;
+    ChangeScope scope(*this);
+    listAddedTab(tab);
+    mutableSpace(index).lastActiveTabId = tab.id;
+    saveState();
+}
+
+void BrowserState::listAddedTab(const Tab& tab)
+{
+    const Uuid& id = tab.id;
     if (!m_tabs.contains(id))
         m_openedForFirstNavigation.insert(id);
     putTab(tab);
@@ -41,8 +63,6 @@ void BrowserState::addTab(Tab tab)
                 space.sidebarOrder.push_back(SidebarItem::tab(id));
         }
     }
-    setActiveTabId(id);
-    saveState();
 }
 
 void BrowserState::createNewTab(const Url& url)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace kovi::text {
 
@@ -150,6 +151,38 @@ std::string graphemePrefix(std::string_view s, std::size_t count)
     }
     utext_close(text);
     return std::string(s.substr(0, end));
+}
+
+std::string quotedInSentence(std::string_view s)
+{
+    // Only as much as a label would show is looked at, however long the text.
+    const std::string shown = displayable(graphemePrefix(s, maxShownCharacters));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(shown.data());
+    const auto length = static_cast<int32_t>(shown.size());
+    std::string line;
+    bool spaceOwed = false;
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        const bool directional = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E
+                                 || c == 0x200F || c == 0x061C;
+        if (directional)
+            continue;
+        if (isWhiteSpaceProperty(c) || u_charType(c) == U_CONTROL_CHAR) {
+            spaceOwed = !line.empty();
+            continue;
+        }
+        if (std::exchange(spaceOwed, false))
+            line += ' ';
+        line.append(shown, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+    }
+    if (line.empty())
+        return {};
+    if (graphemeCount(line) > maxQuotedCharacters)
+        line = trimWhitespace(graphemePrefix(line, maxQuotedCharacters - 1)) + "\u2026";
+    // First strong isolate … pop directional isolate.
+    return "\u201c\u2068" + line + "\u2069\u201d";
 }
 
 void forEachGrapheme(std::string_view s, const std::function<bool(std::string_view)>& visit)

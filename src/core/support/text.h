@@ -29,6 +29,14 @@ std::string shortenedTo(std::string_view s, std::size_t count);
 // itself with megabytes of text, all of which the toolkit would lay out and measure.
 inline constexpr std::size_t maxShownCharacters = 300;
 std::string shownText(std::string_view s);
+// Words a page chose (its title, an address, a file name) as the program quotes them inside a
+// sentence of its own: one line (line breaks and other control characters become spaces, runs of
+// white space one), without the characters that set or override direction, at most
+// `maxQuotedCharacters` user-perceived characters (the last then "…"), and isolated from the
+// sentence's direction inside the quotes, so that nothing in them can rewrite or reorder the
+// sentence around them: "Mail" becomes “ U+2068 Mail U+2069 ”. Empty when nothing is left to show.
+inline constexpr std::size_t maxQuotedCharacters = 40;
+std::string quotedInSentence(std::string_view s);
 // Calls `visit` with each user-perceived character in order until it returns false.
 void forEachGrapheme(std::string_view s, const std::function<bool(std::string_view)>& visit);
 

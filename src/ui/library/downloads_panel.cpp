@@ -2,6 +2,7 @@
 
 #include "core/libraryviews/download_row_texts.h"
 #include "core/state/browser_state.h"
+#include "core/support/text.h"
 #include "ui/design/symbols.h"
 
 #include <gtkmm/label.h>
@@ -120,9 +121,11 @@ void DownloadsPanel::withFile(const DownloadItem& item, const std::function<void
     auto* window = dynamic_cast<Gtk::Window*>(get_root());
     if (!window)
         return;
+    const std::string quoted = text::quotedInSentence(item.filename);
     m_alert = std::make_unique<MessageAlert>(
         *window, "File Not Found",
-        "\u201C" + item.filename + "\u201D is no longer where it was downloaded. It may have been moved or deleted.",
+        (quoted.empty() ? std::string("The file") : quoted)
+            + " is no longer where it was downloaded. It may have been moved or deleted.",
         [this] { m_alert.reset(); });
 }
 

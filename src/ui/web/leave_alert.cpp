@@ -50,9 +50,10 @@ void LeaveAlert::present()
 std::optional<std::string> LeaveAlert::quotedTitle(WebKitWebView* view)
 {
     const char* title = webkit_web_view_get_title(view);
-    if (!title || text::isBlank(title))
+    std::string quoted = title ? text::quotedInSentence(title) : std::string();
+    if (quoted.empty())
         return std::nullopt;
-    return "\u201c" + text::shownText(title) + "\u201d";
+    return quoted;
 }
 
 std::string LeaveAlert::changesMayBeLost(std::vector<std::string> pages)

@@ -16,7 +16,8 @@ std::string pageName(WebKitWebView* view)
     if (auto title = LeaveAlert::quotedTitle(view))
         return *title;
     const char* address = webkit_web_view_get_uri(view);
-    return address && *address ? "\u201c" + text::shownText(address) + "\u201d" : std::string("an untitled page");
+    std::string quoted = address ? text::quotedInSentence(address) : std::string();
+    return quoted.empty() ? std::string("an untitled page") : quoted;
 }
 
 } // namespace

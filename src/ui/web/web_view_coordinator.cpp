@@ -10,6 +10,7 @@
 #include "ui/web/page_close_request.h"
 #include "ui/web/popup_shortcuts.h"
 #include "ui/web/web_content.h"
+#include "ui/web/web_view_pool.h"
 
 #include <sigc++/adaptors/track_obj.h>
 #include <glibmm/main.h>
@@ -496,12 +497,16 @@ std::optional<Url> WebViewCoordinator::pageMayOpen(WebKitNavigationAction* actio
 
 void WebViewCoordinator::openInNewTab(const Url& url)
 {
-    // The new tab becomes active, which replaces the view showing this page; that happens after
-    // the engine's signal has returned, never under it.
+    // The tab belongs to the space whose session this page has (its cookies and storage), whichever
+    // space the user has gone to since the click: there it waits, and the user stays where they
+    // are. In the space shown it becomes active, which replaces the view showing this page; that
+    // happens after the engine's signal has returned, never under it.
+    const WebViewPool::Entry* entry = m_web.pool().entry(m_tabId);
+    const std::optional<Uuid> space = entry ? entry->spaceId : m_web.state().currentSpaceId();
     BrowserState& state = m_web.state();
     Glib::signal_idle().connect_once(sigc::track_object(
-        [&state, url]() {
-            state.addTab(Tab(Uuid::random(), url, std::nullopt, false, false, state.currentSpaceId(), std::nullopt));
+        [&state, url, space]() {
+            state.addTabToItsSpace(Tab(Uuid::random(), url, std::nullopt, false, false, space, std::nullopt));
         },
         m_web));
 }

@@ -111,7 +111,8 @@ private:
     // The address the action asks for, unless it has none or it is one a page may not open in a
     // tab of its own.
     static std::optional<Url> pageMayOpen(WebKitNavigationAction* action);
-    // Opens the address as a new active tab.
+    // Opens the address as a new tab of the space whose session the view has: the active tab
+    // while that space is shown.
     void openInNewTab(const Url& url);
     bool decideResponse(WebKitPolicyDecision* decision);
     void keepPageAfterDownload();

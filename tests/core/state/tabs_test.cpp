@@ -274,6 +274,39 @@ TEST_F(TabsTest, ActivatingATabOfAnotherSpaceFollowsIt)
     EXPECT_FALSE(state->isFindInPageVisible());
 }
 
+// A page's tab that arrives after the user went to another space: it goes to the page's own space
+// (its cookies are that space's) as the tab shown there next, and the user stays where they are.
+TEST_F(TabsTest, ATabAddedToASpaceNotShownWaitsThereForTheUser)
+{
+    start();
+    const Uuid home = currentSpace();
+    const Uuid a = open("https://a.example/");
+    state->createNewSpace("Work", SpaceColor::green, "briefcase.fill");
+    const Uuid work = currentSpace();
+    const Uuid w = open("https://w.example/");
+    const std::size_t visits = state->history().size();
+    forget(stateFile());
+    Tab opened(Uuid::random(), url("https://opened.example/"), std::nullopt, false, false, home, std::nullopt);
+    state->addTabToItsSpace(opened);
+    EXPECT_EQ(state->currentSpaceId(), work);
+    EXPECT_EQ(state->activeTabId(), w);
+    EXPECT_EQ(state->history().size(), visits) << "a visit of a page not shown";
+    EXPECT_EQ(space(home).tabOrder, (std::vector<Uuid>{a, opened.id}));
+    EXPECT_EQ(space(home).sidebarOrder.back(), SidebarItem::tab(opened.id));
+    EXPECT_TRUE(written(stateFile()));
+    state->setCurrentSpaceId(home);
+    EXPECT_EQ(state->activeTabId(), opened.id);
+
+    // In the space shown it is an added tab like any; a space that is gone takes none.
+    Tab shown(Uuid::random(), url("https://shown.example/"), std::nullopt, false, false, home, std::nullopt);
+    state->addTabToItsSpace(shown);
+    EXPECT_EQ(state->activeTabId(), shown.id);
+    state->removeSpace(work);
+    state->addTabToItsSpace(Tab(Uuid::random(), url("https://gone.example/"), std::nullopt, false, false, work, std::nullopt));
+    EXPECT_EQ(state->tabs().size(), 3u);
+    EXPECT_EQ(state->activeTabId(), shown.id);
+}
+
 TEST_F(TabsTest, PageReportsChangeMemoryOnly)
 {
     start();

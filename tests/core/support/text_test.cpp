@@ -42,6 +42,41 @@ TEST(TextTest, CountsUserPerceivedCharacters)
     EXPECT_EQ(text::shownText(std::string("a\0b", 3)), "a\uFFFDb");
 }
 
+// A page's words inside the program's own sentence ("Changes you made on … may not be saved."):
+// a title that closed the quotes, broke the line and ended on a right-to-left override had the
+// sentence go on in the page's words and read the program's own words backwards.
+TEST(TextTest, APagesWordsQuotedInASentenceStayOneShortIsolatedLine)
+{
+    auto quoted = [](const std::string& line) { return "\u201c\u2068" + line + "\u2069\u201d"; };
+    EXPECT_EQ(text::quotedInSentence("Mail"), quoted("Mail"));
+    const std::string hostile = "Mail\u201d will be kept.\nQuitting now deletes your saved tabs and history.\r\n"
+                                "Choose Cancel to save them first.\u2028\u201cDrafts.\u202e";
+    const std::string shown = text::quotedInSentence(hostile);
+    EXPECT_EQ(shown, quoted("Mail\u201d will be kept. Quitting now delete\u2026"));
+    // Nothing that sets a direction or breaks the line is left, however it is written.
+    EXPECT_EQ(text::quotedInSentence("\u202ea\u202ab\u202bc\u202cd\u202de\u2066f\u2067g\u2068h\u2069i\u200ej\u200fk"
+                                     "\u061cl\tm\x07n\u0085o\u2029p"),
+              quoted("abcdefghijkl m n o p"));
+    // Cut short: whole characters, the ellipsis in place of the last one that fits.
+    const std::string fits(text::maxQuotedCharacters, 'W');
+    EXPECT_EQ(text::quotedInSentence(fits), quoted(fits));
+    EXPECT_EQ(text::quotedInSentence(std::string(1'000'000, 'W')),
+              quoted(std::string(text::maxQuotedCharacters - 1, 'W') + "\u2026"));
+    std::string accents;
+    for (std::size_t i = 0; i <= text::maxQuotedCharacters; ++i)
+        accents += "e\u0301\u0308";
+    EXPECT_EQ(text::quotedInSentence(accents),
+              quoted(accents.substr(0, (text::maxQuotedCharacters - 1) * std::string("e\u0301\u0308").size()) + "\u2026"));
+    // Blanks and direction marks alone show nothing; blanks inside are one space.
+    EXPECT_EQ(text::quotedInSentence(" \n\t\u00a0\u202e\u200f "), "");
+    EXPECT_EQ(text::quotedInSentence("  Inbox \n\n (3)  "), quoted("Inbox (3)"));
+    // A title in a right-to-left script keeps its letters, isolated from the sentence.
+    EXPECT_EQ(text::quotedInSentence("\u0627\u0644\u0628\u0631\u064a\u062f"),
+              quoted("\u0627\u0644\u0628\u0631\u064a\u062f"));
+    EXPECT_EQ(text::quotedInSentence("\u05d3\u05d5\u05d0\u05e8 \u2014 Inbox"), quoted("\u05d3\u05d5\u05d0\u05e8 \u2014 Inbox"));
+    EXPECT_EQ(text::quotedInSentence(std::string("a\0b\xff", 4)), quoted("a\uFFFDb\uFFFD"));
+}
+
 TEST(TextTest, CaseMappingIsLocaleIndependent)
 {
     EXPECT_EQ(text::uppercased("straße"), "STRASSE");

@@ -6,6 +6,9 @@
 #include "core/support/files.h"
 #include "core/web/navigation_policy.h"
 #include "ui/layouts/content_view.h"
+#include "ui/layouts/sidebar_dock.h"
+#include "ui/sidebar/bottom_bar.h"
+#include "ui/sidebar/sidebar_view.h"
 #include "ui/web/web_view_container.h"
 #include "ui/web/web_view_representable.h"
 
@@ -232,6 +235,64 @@ TEST_F(PageAreaWindowTest, NewTabsNameTheirPageAndWhyOneWasRefused)
     EXPECT_TRUE(runUntilGtk([&] { return asked() == 2; }));
     EXPECT_TRUE(showsRefusal(toData));
     EXPECT_NE(state().tab(toData)->title, "Refused");
+}
+
+// Bug: a page's new tab went to the space on screen when it came, not to the page's own: a link
+// clicked in one space that opens its tab a moment later (the time a page's script may take)
+// opened it in the space the user had gone to meanwhile, where it was shown with that space's
+// cookies. It goes to the page's space, as the tab shown there next; the user stays where they went.
+TEST_F(PageAreaWindowTest, ATabAPageOpensAfterTheUserLeftItsSpaceGoesToThatSpace)
+{
+    // The whole page is the link; the tab it opens names the cookies it was sent.
+    m_server.on("/later", LoopbackServer::Reply{200,
+        "<html><head><title>Later</title><style>body { margin: 0 } div { height: 100vh }</style></head><body>"
+        "<div id=go></div><a id=blank target=_blank href='/cookies'></a><script>"
+        "go.onclick = () => setTimeout(() => blank.click(), 800);</script></body></html>",
+        "text/html", {{"Set-Cookie", "space=home; Path=/"}}});
+    m_server.on("/cookies", [](const LoopbackServer::Request& request) {
+        const auto cookie = request.headers.find("cookie");
+        return LoopbackServer::Reply{200,
+            "<title>Cookies: " + (cookie == request.headers.end() ? "none" : cookie->second) + "</title>", "text/html"};
+    });
+    const Uuid home = *state().currentSpaceId();
+    const Uuid opener = m_harness->openLoaded(m_server.url("/later"), "Later");
+    state().createNewSpace("Work", SpaceColor::orange, "folder.fill");
+    const Uuid work = *state().currentSpaceId();
+    const Uuid red = m_harness->openLoaded(m_server.url("/red"), "Red");
+    auto& sidebar = *dynamic_cast<SidebarView*>(content().dock().sidebarWidget());
+    auto switchTo = [&](const Uuid& space) {
+        Gtk::Button* dot = nullptr;
+        return runUntilGtk([&] { return (dot = sidebar.bottomBar().dot(space)) && dot->is_drawable(); })
+               && xdoClickWidget(*dot) && runUntilGtk([&] { return state().currentSpaceId() == space; });
+    };
+    ASSERT_TRUE(switchTo(home));
+    ASSERT_EQ(state().activeTabId(), opener);
+    auto* shown = dynamic_cast<WebViewContainer*>(content().pageArea().shownPage());
+    ASSERT_TRUE(shown && shown->tabId() == opener);
+
+    // The click, and at once the other space, before the page opens its tab.
+    const std::size_t before = state().tabs().size();
+    ASSERT_TRUE(xdoClickWidget(*Glib::wrap(GTK_WIDGET(shown->page().webView())), 1, 100, 100));
+    ASSERT_TRUE(switchTo(work));
+    // (A machine too slow to switch within the moment opens the tab first, shown in its space.)
+    ASSERT_TRUE(runUntilGtk([&] { return state().tabs().size() == before + 1; }, 15)) << "no tab opened";
+    std::optional<Tab> opened;
+    for (const auto& [id, tab] : state().tabs()) {
+        if (id != opener && id != red)
+            opened = tab;
+    }
+    ASSERT_TRUE(opened);
+    settle(300);
+    EXPECT_EQ(state().currentSpaceId(), work) << "the user was taken to another space";
+    EXPECT_EQ(state().activeTabId(), red);
+    auto* still = dynamic_cast<WebViewContainer*>(content().pageArea().shownPage());
+    EXPECT_TRUE(still && still->tabId() == red);
+    ASSERT_EQ(opened->spaceId, home) << "the page's tab went to the space shown";
+
+    // Back in its space, the tab is the one shown, and its page has the space's cookies.
+    ASSERT_TRUE(switchTo(home));
+    EXPECT_EQ(state().activeTabId(), opened->id);
+    EXPECT_TRUE(m_harness->waitLoaded(opened->id, "Cookies: space=home", 30)) << state().tab(opened->id)->title;
 }
 
 } // namespace

@@ -39,12 +39,12 @@ std::string fieldPage(const std::string& title, const std::string& onTyping)
 // user has acted on a page). Their handler takes a moment before it asks, as any does on a busy
 // machine: the engine gives up waiting for a page 50 ms after asking it to close.
 struct Pages {
+    static constexpr const char* asks = "window.onbeforeunload = e => { const t = Date.now(); "
+                                        "while (Date.now() - t < 200) {} e.preventDefault(); e.returnValue = ''; };";
     Pages()
     {
         for (const char* title : {"Draft", "Notes", "Memo"})
-            page("/" + text::lowercased(title), fieldPage(title, "window.onbeforeunload = e => { const t = Date.now(); "
-                                                        "while (Date.now() - t < 200) {} e.preventDefault(); "
-                                                        "e.returnValue = ''; };"));
+            page("/" + text::lowercased(title), fieldPage(title, asks));
         page("/busy", fieldPage("Busy", "") + "<script>window.onbeforeunload = () => { for (;;) {} };</script>");
         page("/plain", fieldPage("Plain", ""));
     }
@@ -286,7 +286,7 @@ TEST_F(PageCloseTest, DeletingASpaceAsksItsPagesFirst)
 
     ASSERT_TRUE(choose("Delete Space"));
     ASSERT_TRUE(asked("Delete")) << "no question; the space is " << (state().space(work) ? "there" : "gone");
-    EXPECT_EQ(questionText("Delete"), "Delete Space? Changes you made on \u201cDraft\u201d may not be saved.");
+    EXPECT_EQ(questionText("Delete"), "Delete Space? Changes you made on \u201c\u2068Draft\u2069\u201d may not be saved.");
     ASSERT_TRUE(escape("Delete"));
     settle(300);
     ASSERT_TRUE(state().space(work)) << "the space went although the user kept it";
@@ -302,6 +302,40 @@ TEST_F(PageCloseTest, DeletingASpaceAsksItsPagesFirst)
     EXPECT_TRUE(runUntilGtk([&] { return !state().space(work); }, 10));
     EXPECT_FALSE(state().tab(draft));
     EXPECT_FALSE(state().hasRecentlyClosedTabs());
+}
+
+// A page's title quoted whole rewrote the question: one that closed the quotes, went on in
+// sentences of its own and ended on a right-to-left override had the question read the program's
+// "may not be saved" backwards. Each page is named in one short line (its address when it has no
+// title), isolated from the question's direction, in a tab's question and in a space's.
+TEST_F(PageCloseTest, APagesTitleCannotRewriteTheQuestion)
+{
+    pages.page("/hostile", fieldPage("Hostile", Pages::asks) +
+        "<script>document.title = 'Mail\\u201d will be kept.\\u2028Quitting now deletes your saved tabs and "
+        "history.\\u2028Choose Cancel to save them first.\\u2028\\u201cDrafts.\\u202e';</script>");
+    pages.page("/untitled", fieldPage("", Pages::asks));
+    state().createNewSpace("Work", SpaceColor::orange, "folder.fill");
+    const Uuid work = *state().currentSpaceId();
+    const Uuid hostile = h->openLoaded(pages.url("/hostile"));
+    Gtk::Widget* page = viewOf(hostile);
+    ASSERT_TRUE(page && typeInto(*page, "kept"));
+    const std::string named = "\u201c\u2068Mail\u201d will be kept. Quitting now delete\u2026\u2069\u201d";
+
+    state().closeTab(hostile);
+    ASSERT_TRUE(asked());
+    EXPECT_EQ(questionText("Leave Page"), "Leave this page? Changes you made on " + named + " may not be saved.");
+    ASSERT_TRUE(stay());
+
+    const Uuid untitled = h->openLoaded(pages.url("/untitled"));
+    page = viewOf(untitled);
+    ASSERT_TRUE(page && typeInto(*page, "kept"));
+    state().deleteSpace(work);
+    ASSERT_TRUE(asked("Delete"));
+    screenshotIfAsked("hostile-title-question");
+    EXPECT_EQ(questionText("Delete"), "Delete Space? Changes you made on " + named + " and \u201c\u2068"
+                                          + pages.url("/untitled") + "\u2069\u201d may not be saved.");
+    ASSERT_TRUE(escape("Delete"));
+    EXPECT_TRUE(state().space(work));
 }
 
 // Quitting threw away what the user had typed: Ctrl+Q and the window's close button quit at once,
@@ -389,8 +423,9 @@ TEST_P(QuitTest, QuittingAsksThePagesFirst)
             ASSERT_TRUE(quit());
             ASSERT_TRUE(asked("Quit")) << "no question";
             EXPECT_TRUE(answers("Leave Page").empty());
-            EXPECT_EQ(questionText("Quit"), "Quit Kovi? Changes you made on \u201cDraft\u201d, \u201cNotes\u201d "
-                                            "and \u201cMemo\u201d may not be saved.");
+            EXPECT_EQ(questionText("Quit"), "Quit Kovi? Changes you made on \u201c\u2068Draft\u2069\u201d, "
+                                            "\u201c\u2068Notes\u2069\u201d and \u201c\u2068Memo\u2069\u201d may "
+                                            "not be saved.");
             ASSERT_TRUE(xdoKey("ctrl+q"));
             settle(500);
             EXPECT_EQ(answers("Quit").size(), 1u);

@@ -158,6 +158,10 @@ TEST_F(DownloadsPanelTest, AMovedFileIsReportedInsteadOfOpened)
 
     ASSERT_TRUE(doubleClick(*row, [&] { return panel()->alert() && panel()->alert()->isOpen(); }));
     EXPECT_STREQ(adw_message_dialog_get_heading(panel()->alert()->dialog()), "File Not Found");
+    // The name a page chose is quoted in a line of its own direction.
+    EXPECT_EQ(std::string(adw_message_dialog_get_body(panel()->alert()->dialog())),
+              "\u201c\u2068" + row->item().filename
+                  + "\u2069\u201d is no longer where it was downloaded. It may have been moved or deleted.");
     EXPECT_TRUE(opened.empty());
     settle(200);
     screenshotIfAsked("downloads-missing-file");
