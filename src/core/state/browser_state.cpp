@@ -377,8 +377,9 @@ void BrowserState::openDownloadsPanelForDownload()
     if (isDownloadsPanelVisible())
         return;
     ChangeScope scope(*this); // told once, beside the page already
-    setIsPanelOpen(Panel::downloads, true);
-    m_openPanels.back().mode = PanelMode::beside;
+    m_openPanels.insert(m_openPanels.begin(), {Panel::downloads, PanelMode::beside});
+    markChanged(flagOf(Panel::downloads));
+    markChanged(Property::openPanels);
 }
 void BrowserState::setIsFindInPageVisible(bool visible) { assign(m_isFindInPageVisible, visible, Property::isFindInPageVisible); }
 void BrowserState::setFindInPageQuery(std::string query) { assign(m_findInPageQuery, std::move(query), Property::findInPageQuery); }

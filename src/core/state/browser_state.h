@@ -182,7 +182,8 @@ public:
 
     bool isDownloadsPanelVisible() const { return isPanelOpen(Panel::downloads); }
     void setIsDownloadsPanelVisible(bool visible);
-    // Opens the downloads panel beside the page as a download starts, unless it is open already.
+    // Opens the downloads panel beside the page as a download starts, unless it is open already:
+    // beneath the panels open, which keep the keys and stay in front of it.
     void openDownloadsPanelForDownload();
     sigc::signal<void()> isDownloadsPanelVisibleChanged;
 
@@ -240,7 +241,8 @@ public:
     sigc::signal<void()> isCommandBarVisibleChanged;
 
     // The open panels, bottom to top, each with its mode: a panel opens on top of those already
-    // open. Reported by openPanelsChanged, also when only a mode changed.
+    // open, but one beside the page lies beneath every covering one, so that what is drawn on top
+    // holds the keys. Reported by openPanelsChanged, also when only a mode changed.
     const std::vector<OpenPanel>& openPanels() const { return m_openPanels; }
     // The one drawn on top, whatever its mode.
     std::optional<Panel> topPanel() const;

@@ -104,6 +104,16 @@ OverlayLayer::OverlayLayer(bool withScrim, std::function<void()> onScrimTap, dou
         });
         m_scrim.add_controller(click);
         set_child(m_scrim);
+        m_scrimOpacity = std::make_unique<MotionValue>(m_scrim, 1.0, [this](double v) { m_scrim.set_opacity(v); });
+        // Content that came to cover the view from beside it stays where the user pressed it.
+        signal_get_child_position().connect(
+            [this](Gtk::Widget* child, Gdk::Rectangle& allocation) {
+                if (child != m_bin || m_beside || !m_placedBeside || !m_besidePlace)
+                    return false;
+                allocation = besideArea(); // covering, the layer lies over the whole host
+                return true;
+            },
+            false);
     }
     m_opacity = std::make_unique<MotionValue>(*this, 0.0, [this](double v) {
         set_opacity(v);
@@ -114,12 +124,14 @@ OverlayLayer::OverlayLayer(bool withScrim, std::function<void()> onScrimTap, dou
 
 OverlayLayer::~OverlayLayer()
 {
+    m_hostPlacement.disconnect();
     m_pressReport.disconnect();
     // The dimmed view may outlive this layer.
     releasePointer();
     forgetFocus();
     m_mapped.disconnect();
     m_opacity.reset();
+    m_scrimOpacity.reset();
     if (m_bin)
         m_bin->setChild(nullptr);
 }
@@ -235,12 +247,38 @@ void OverlayLayer::setHost(Gtk::Overlay* host)
         return;
     const bool covers = m_coversContent;
     setCoversContent(false);
+    m_hostPlacement.disconnect();
     if (current)
         current->remove_overlay(*this);
     if (!host)
         return;
     host->add_overlay(*this);
+    // Beside the view the layer takes the content's place alone: the rest of the host is the
+    // view's, undimmed. Asked at every layout of the host, so the place follows what it is
+    // beside.
+    m_hostPlacement = host->signal_get_child_position().connect(
+        [this](Gtk::Widget* child, Gdk::Rectangle& allocation) {
+            if (child != this || !m_beside || !m_bin || !m_besidePlace)
+                return false;
+            allocation = besideArea();
+            return true;
+        },
+        false);
     setCoversContent(covers);
+}
+
+void OverlayLayer::setBesidePlace(BesidePlace place)
+{
+    m_besidePlace = std::move(place);
+    queue_resize();
+}
+
+Gdk::Rectangle OverlayLayer::besideArea() const
+{
+    int minWidth = 0, width = 0, minHeight = 0, height = 0, baseline = 0;
+    m_bin->measure(Gtk::Orientation::HORIZONTAL, -1, minWidth, width, baseline, baseline);
+    m_bin->measure(Gtk::Orientation::VERTICAL, width, minHeight, height, baseline, baseline);
+    return m_besidePlace(width, height);
 }
 
 void OverlayLayer::removeContent()
@@ -265,6 +303,7 @@ void OverlayLayer::present(Gtk::Widget* content)
     // Presented before the content goes in: shown over a layer still fading out, it maps at once
     // and may take the keys there, and the window's focus keeper then finds the layer on top.
     m_presented = true;
+    m_placedBeside = m_beside;
     m_content = content;
     if (m_content) {
         // The bin takes the content's place (and alignment) and scales it while it fades.
@@ -313,6 +352,7 @@ void OverlayLayer::setBeside(bool beside)
     if (beside == m_beside)
         return;
     m_beside = beside;
+    m_placedBeside = m_placedBeside || beside;
     if (m_presented)
         place();
 }
@@ -324,6 +364,14 @@ void OverlayLayer::place()
     else if (!m_beside)
         m_clicksBeside.reset();
     setCoversContent(!m_beside);
+    if (!m_withScrim)
+        return;
+    // Beside the view nothing of the layer is drawn but the content: the view is not dimmed.
+    if (m_beside)
+        m_scrimOpacity->jumpTo(0.0);
+    else if (m_scrimOpacity->target() != 1.0)
+        m_scrimOpacity->animateTo(1.0, KoviDesign::Animation::fast);
+    queue_resize(); // the layer's own place over the host changes
 }
 
 void OverlayLayer::giveKeys()

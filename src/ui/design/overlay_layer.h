@@ -5,6 +5,7 @@
 #include "ui/design/slide_bin.h"
 #include "ui/design/motion.h"
 
+#include <gdkmm/rectangle.h>
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
 
@@ -39,13 +40,20 @@ public:
 
     // Moves the layer, as it is, over another host (nullptr: none), above the host's overlays.
     void setHost(Gtk::Overlay* host);
+    // Where content shown beside the view lies, in the host's coordinates, for content of the
+    // given size. Without one it keeps its own alignment.
+    using BesidePlace = std::function<Gdk::Rectangle(int width, int height)>;
+    void setBesidePlace(BesidePlace place);
     // Shows `content` (a managed widget, replacing any earlier one). nullptr shows the scrim only.
     void present(Gtk::Widget* content);
     // How the content lies, as its owner says (only a layer with a scrim lies beside): covering
     // the view under the scrim, which takes the pointer, or beside it, for a panel that opened by
-    // itself: the scrim lets the pointer through, and a click beside the content, once the view
-    // under it has had it, counts as a tap on the scrim too. A press on content shown beside
-    // goes to it and is reported (pressedBeside), for the owner to decide what it lies like next.
+    // itself: then it takes only its place (setBesidePlace), the scrim is not drawn and lets the
+    // pointer through, and a click beside the content, once the view under it has had it, counts
+    // as a tap on the scrim too. A press on content shown beside goes to it and is reported
+    // (pressedBeside), for the owner to decide what it lies like next; content that comes to
+    // cover the view from beside it keeps its place, under the user's pointer, until presented
+    // anew.
     void setBeside(bool beside);
     sigc::signal<void()> pressedBeside;
     void dismiss();
@@ -86,6 +94,8 @@ private:
 
     // Lets the pointer through beside the content, or covers the view, as m_beside says.
     void place();
+    // The content's place beside the view, in the host's coordinates.
+    Gdk::Rectangle besideArea() const;
     void removeContent();
     // While a scrim is up, the host overlay's main child (the view it dims) takes no pointer
     // input, but for the window's buttons in it.
@@ -108,6 +118,10 @@ private:
     // Shown beside: the scrim lets the pointer through, and the clicks beside the content are
     // watched for.
     bool m_beside = false;
+    // The content lies at its place beside the view: shown there, or shown there first.
+    bool m_placedBeside = false;
+    BesidePlace m_besidePlace;
+    sigc::connection m_hostPlacement;
     std::unique_ptr<ClicksBeside> m_clicksBeside;
     sigc::connection m_pressReport;
     // While covering: the window's button groups under the scrim, their pictures drawn over it,
@@ -119,6 +133,7 @@ private:
     sigc::connection m_lastFocusGone;
     sigc::connection m_mapped;
     std::unique_ptr<MotionValue> m_opacity;
+    std::unique_ptr<MotionValue> m_scrimOpacity;
 };
 
 } // namespace kovi

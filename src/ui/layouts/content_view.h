@@ -47,6 +47,9 @@ public:
     PanelOverlays& panels() { return m_panels; }
 
 private:
+    // The downloads panel beside the page.
+    Gdk::Rectangle besidePlace(int width, int height);
+
     AppContext& m_ctx;
     SidebarHost m_host;
     PageArea m_pageArea;

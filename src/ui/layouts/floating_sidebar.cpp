@@ -93,8 +93,9 @@ FloatingSidebar::FloatingSidebar(AppContext& ctx, SidebarHost& host) : m_ctx(ctx
     BrowserState& state = m_ctx.state;
     m_connections.add(state.isHistoryPanelVisibleChanged.connect(
         [this] { panelFlagChanged(m_ctx.state.isHistoryPanelVisible()); }));
-    m_connections.add(state.isDownloadsPanelVisibleChanged.connect(
-        [this] { panelFlagChanged(m_ctx.state.isDownloadsPanelVisible()); }));
+    m_connections.add(state.isDownloadsPanelVisibleChanged.connect([this] {
+        panelFlagChanged(m_ctx.state.panelMode(BrowserState::Panel::downloads) == BrowserState::PanelMode::covering);
+    }));
     // Its address field let go (Enter, Escape): hidden unless the pointer is on it, as after a
     // leave. The field may have revealed it by key with the pointer elsewhere.
     m_connections.add(m_host.isInteractionLockedChanged.connect([this] {
@@ -122,12 +123,22 @@ void FloatingSidebar::refreshWidth()
         m_slideMotion->jumpTo(hiddenOffset());
 }
 
-double FloatingSidebar::hiddenOffset() const
+double FloatingSidebar::shownWidth() const
 {
-    // Fully out of view, also when the sidebar's content makes it wider than the stored width.
+    // Also when the sidebar's content makes it wider than the stored width.
     int min = 0, natural = 0, minBaseline = 0, naturalBaseline = 0;
     m_sidebarSlot.measure(Gtk::Orientation::HORIZONTAL, -1, min, natural, minBaseline, naturalBaseline);
-    return -(std::max(m_ctx.state.sidebarWidth(), static_cast<double>(min)) + 30);
+    return std::max(m_ctx.state.sidebarWidth(), static_cast<double>(min));
+}
+
+double FloatingSidebar::hiddenOffset() const
+{
+    return -(shownWidth() + 30); // fully out of view
+}
+
+int FloatingSidebar::shownEdge() const
+{
+    return m_panel.get_margin_start() + static_cast<int>(shownWidth());
 }
 
 void FloatingSidebar::refreshMaterial()
@@ -184,9 +195,7 @@ void FloatingSidebar::pointerLeftPanel()
 
 bool FloatingSidebar::hideOnLeaveCheck()
 {
-    const BrowserState& state = m_ctx.state;
-    if (m_host.isPinned() || !m_host.isSidebarVisible() || state.isHistoryPanelVisible() ||
-        state.isDownloadsPanelVisible() || m_host.isInteractionLocked())
+    if (m_host.isPinned() || !m_host.isSidebarVisible() || panelHoldsSidebar() || m_host.isInteractionLocked())
         return false;
     // A leave reported while the pointer is still on the panel (a row or a popover took it)
     // hides nothing; the next real leave starts the delay again. A pointer the panel never saw
@@ -228,11 +237,19 @@ void FloatingSidebar::panelFlagChanged(bool visible)
 {
     // Opening the history or downloads panel slides the sidebar in; once neither is open it goes
     // again as after the pointer left it (not while the pointer or one of its menus is on it).
-    const BrowserState& state = m_ctx.state;
     if (visible && !m_host.isSidebarVisible() && !m_host.isPinned())
         m_host.setIsSidebarVisible(true);
-    else if (!visible && !state.isHistoryPanelVisible() && !state.isDownloadsPanelVisible())
+    else if (!visible && !panelHoldsSidebar())
         pointerLeftPanel();
+}
+
+bool FloatingSidebar::panelHoldsSidebar() const
+{
+    // Not the downloads panel that opened by itself beside the page: the sidebar's scrim would dim
+    // the page and take its clicks.
+    const BrowserState& state = m_ctx.state;
+    return state.isHistoryPanelVisible()
+           || state.panelMode(BrowserState::Panel::downloads) == BrowserState::PanelMode::covering;
 }
 
 } // namespace kovi

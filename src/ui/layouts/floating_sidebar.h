@@ -22,7 +22,8 @@ class SidebarHost;
 // 0.3 s after the pointer leaves it (unless the pointer is back or still on it, one of its menus
 // is open, the history or downloads panel is open or the sidebar locks it) and on a tap beside
 // it, where a light scrim lies over the page. Opening the history or downloads panel reveals it;
-// once they have closed it hides again in the same way.
+// once they have closed it hides again in the same way. The downloads panel that opened by
+// itself beside the page neither reveals nor holds it.
 class FloatingSidebar : public Gtk::Overlay {
 public:
     static constexpr unsigned hideOnLeaveDelayMs = 300;
@@ -37,6 +38,8 @@ public:
     void refreshWidth();
     // Shows or hides the panel as SidebarHost::isSidebarVisible says.
     void refreshVisibility(bool animated);
+    // Where the panel's trailing edge lies once it is shown, in this view's coordinates.
+    int shownEdge() const;
 
     // ---- Inspection and pointer stand-ins, for tests ----
     SidebarResizeHandle& resizeHandle() { return m_handle; }
@@ -51,7 +54,10 @@ public:
 private:
     void refreshMaterial();
     double hiddenOffset() const;
+    double shownWidth() const;
     void panelFlagChanged(bool visible);
+    // An open panel keeps the sidebar shown.
+    bool panelHoldsSidebar() const;
     bool hideOnLeaveCheck();
     bool isPointerOnPanel() const;
 

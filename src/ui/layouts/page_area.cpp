@@ -5,6 +5,8 @@
 #include "ui/design/kovi_design.h"
 #include "ui/layouts/empty_state_view.h"
 
+#include <algorithm>
+
 namespace kovi {
 
 namespace {
@@ -185,6 +187,24 @@ void PageArea::refreshBezel()
     // frame's outer edges with the bezel, 12 and 16 without.
     m_findLayer.set_margin_top(12);
     m_findLayer.set_margin_end(bezel ? 12 : 16);
+}
+
+graphene_rect_t PageArea::clearPageBounds(const Gtk::Widget& over) const
+{
+    GtkWidget* to = const_cast<GtkWidget*>(over.gobj());
+    graphene_rect_t page = GRAPHENE_RECT_INIT(0, 0, 0, 0);
+    if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(GTK_WIDGET(m_pageOverlay.gobj())), to, &page))
+        return page;
+    graphene_rect_t bar;
+    Gtk::Widget* shown = m_findLayer.get_visible() ? m_findLayer.content() : nullptr;
+    if (shown && gtk_widget_compute_bounds(shown->gobj(), to, &bar)) {
+        const float top = std::min(bar.origin.y + bar.size.height, page.origin.y + page.size.height);
+        if (top > page.origin.y) {
+            page.size.height -= top - page.origin.y;
+            page.origin.y = top;
+        }
+    }
+    return page;
 }
 
 void PageArea::refreshFindBar()

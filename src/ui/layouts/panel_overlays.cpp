@@ -5,7 +5,8 @@
 
 namespace kovi {
 
-PanelOverlays::PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& host)
+PanelOverlays::PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& host,
+                             OverlayLayer::BesidePlace downloadsBeside)
     : m_ctx(ctx), m_slots(std::move(slots)), m_commandBarLayer(false, {}, 0.98),
       m_historyLayer(true, [this] { m_ctx.state.setIsHistoryPanelVisible(false); }),
       m_downloadsLayer(true, [this] { m_ctx.state.setIsDownloadsPanelVisible(false); })
@@ -15,9 +16,10 @@ PanelOverlays::PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& hos
     for (auto [layer, panel] : {std::pair{&m_commandBarLayer, Panel::commandBar},
                                 std::pair{&m_historyLayer, Panel::history},
                                 std::pair{&m_downloadsLayer, Panel::downloads}}) {
-        host.add_overlay(*layer);
+        layer->setHost(&host);
         m_connections.add(layer->pressedBeside.connect([&state, panel] { state.raisePanel(panel); }));
     }
+    m_downloadsLayer.setBesidePlace(std::move(downloadsBeside));
     // A change of an open panel's mode is told as a change of the open panels alone.
     for (auto* changed : {&state.isCommandBarVisibleChanged, &state.isHistoryPanelVisibleChanged,
                           &state.isDownloadsPanelVisibleChanged, &state.openPanelsChanged})

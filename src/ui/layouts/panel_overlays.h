@@ -17,11 +17,16 @@ struct AppContext;
 // the downloads panels, each over a dimming scrim whose tap closes it. Each panel is built from
 // ViewSlots when its BrowserState flag turns true (commandBar, historyPanel, downloadsPanel)
 // and destroyed once it has faded after the flag turns false. It lies beside the page or covers
-// it as BrowserState::panelMode says; a press on one beside the page is the user's going to it.
+// it as BrowserState::panelMode says: beside it, at the place its layout gives, nothing is dimmed;
+// a press on one beside the page is the user's going to it.
 class PanelOverlays {
 public:
-    // Lays the panels over `host`, above its child and any overlays it has so far.
-    PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& host);
+    // How far a panel beside the page keeps from the page's edges.
+    static constexpr int besideInset = 12;
+
+    // Lays the panels over `host`, above its child and any overlays it has so far. The downloads
+    // panel lies at `downloadsBeside` while it is beside the page.
+    PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& host, OverlayLayer::BesidePlace downloadsBeside = {});
     PanelOverlays(const PanelOverlays&) = delete;
     PanelOverlays& operator=(const PanelOverlays&) = delete;
 

@@ -231,6 +231,22 @@ TEST_F(ObserversTest, PanelFlagsStartOffAndNotifyOnChangeOnly)
     EXPECT_EQ(state->keyPanel(), Panel::downloads);
     connection.disconnect();
     stack.disconnect();
+
+    // A download that starts while the user has panels open puts its panel beneath them: the one
+    // drawn on top is the one that holds the keys. Panels opened later come on top as ever.
+    state->setIsDownloadsPanelVisible(false);
+    state->setIsHistoryPanelVisible(true);
+    state->setIsAIChatVisible(true);
+    state->openDownloadsPanelForDownload();
+    EXPECT_EQ(state->openPanels(), (std::vector<BrowserState::OpenPanel>{
+                                       {Panel::downloads, Mode::beside}, {Panel::history, Mode::covering},
+                                       {Panel::aiChat, Mode::covering}}));
+    EXPECT_EQ(state->topPanel(), Panel::aiChat);
+    EXPECT_EQ(state->keyPanel(), Panel::aiChat);
+    state->setIsCommandBarVisible(true);
+    EXPECT_EQ(state->topPanel(), Panel::commandBar);
+    state->raisePanel(Panel::downloads);
+    EXPECT_EQ(state->openPanels().back(), (BrowserState::OpenPanel{Panel::downloads, Mode::covering}));
 }
 
 // Timers used to fire into a state that had been destroyed.

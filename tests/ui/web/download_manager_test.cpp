@@ -10,6 +10,7 @@
 #include "core/web/user_activation.h"
 #include "ui/design/overlay_layer.h"
 #include "ui/layouts/content_view.h"
+#include "ui/library/history_panel.h"
 #include "ui/layouts/page_area.h"
 #include "ui/layouts/panel_overlays.h"
 #include "ui/layouts/traditional_browser_view.h"
@@ -23,6 +24,7 @@
 
 #include <adwaita.h>
 #include <gio/gio.h>
+#include <gdkmm/pixbuf.h>
 #include <gtkmm/popovermenu.h>
 #include <webkit/webkit.h>
 
@@ -710,6 +712,154 @@ TEST_F(DownloadsInTheWindowTest, ThePanelThatOpenedByItselfLeavesTheWindowsKeysW
         EXPECT_EQ(state().tabs().size(), tabs) << "and no tab";
     }
 }
+
+// The downloads panel that opened by itself, in each layout (the sidebar's docked and floating
+// forms, and the horizontal layout).
+struct BesideLayout {
+    BrowserLayoutMode mode;
+    bool floatingSidebar;
+};
+
+class DownloadsPanelBesideThePageTest : public DownloadsInTheWindowTest,
+                                        public ::testing::WithParamInterface<BesideLayout> {
+protected:
+    DownloadsPanelBesideThePageTest()
+    {
+        // From the second time on its answer comes late enough for the user to open a panel
+        // before the download starts.
+        server.on("/late.bin", [this](const LoopbackServer::Request&) {
+            return LoopbackServer::Reply{200, payload(512), "application/octet-stream",
+                                         {{"Content-Disposition", "attachment; filename=late.bin"}},
+                                         false, ++lateAnswers > 1 ? 8000u : 0u};
+        });
+        server.on("/late", html(page("Late", "<a href='/late.bin' style='position:absolute; left:40px; top:40px; "
+                                             "width:160px; height:40px'>late.bin</a>")));
+    }
+
+    // The colour on screen at (x, y), as 0xRRGGBB (-1 when unknown).
+    long screenColour(int x, int y)
+    {
+        settle(250); // the capture stops the program for a moment: let it draw first
+        const std::string path = dir.path() + "/screen.png";
+        if (!screenshot(path))
+            return -1;
+        auto pixbuf = Gdk::Pixbuf::create_from_file(path);
+        if (x < 0 || y < 0 || x >= pixbuf->get_width() || y >= pixbuf->get_height())
+            return -1;
+        const guint8* p = pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
+        return (long(p[0]) << 16) | (long(p[1]) << 8) | p[2];
+    }
+    // Whether what is on top at the window's point (x, y) is `layer`'s.
+    bool pickedIn(double x, double y, Gtk::Widget& layer)
+    {
+        GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(h->window().gobj()), x, y, GTK_PICK_DEFAULT);
+        return picked && (picked == layer.gobj() || gtk_widget_is_ancestor(picked, layer.gobj()));
+    }
+
+    int lateAnswers = 0;
+};
+
+// Regression: the downloads panel that opened by itself lay in the middle of the page over the
+// same dimming scrim as a panel that holds the keys, while the keys stayed with the page (Escape,
+// Ctrl+W and typing went to the dimmed page). And a panel the user opened as the download was
+// coming (Ctrl+Y) ended beneath it while it kept the keys: letters went into a search field out
+// of sight and Escape closed that hidden panel. Beside the page the panel lies at the page's edge
+// by the downloads button and dims nothing, and any panel that holds the keys lies over it.
+TEST_P(DownloadsPanelBesideThePageTest, LiesAtThePagesEdgeUndimmedAndBeneathThePanelWithTheKeys)
+{
+    const BesideLayout layout = GetParam();
+    const bool vertical = layout.mode == BrowserLayoutMode::vertical;
+    const std::string shown = vertical ? layout.floatingSidebar ? "floating" : "sidebar" : "horizontal";
+    state().setLayoutMode(layout.mode);
+    if (layout.floatingSidebar)
+        h->root().contentView()->sidebarHost().setIsPinned(false);
+    const Uuid tab = h->openLoaded(server.url("/late"), "Late");
+    PanelOverlays& panels = vertical ? h->root().contentView()->panels() : h->root().traditionalView()->panels();
+    OverlayLayer& downloads = panels.downloadsLayer();
+    OverlayLayer& history = panels.historyLayer();
+    auto* view = Glib::wrap(GTK_WIDGET(h->ctx().web->pool().webView(tab)));
+    ASSERT_TRUE(waitForFrames(h->window()));
+    int middleX = 0, middleY = 0;
+    ASSERT_TRUE(widgetCenter(*view, middleX, middleY));
+    const long white = 0xffffff; // the page's own colour, once it is drawn
+    ASSERT_TRUE(runUntilGtk([&] { return screenColour(middleX, middleY) == white; }, 20));
+
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 120, 60)); // the link
+    ASSERT_TRUE(runUntilGtk([&] { return downloads.isPresented() && downloads.content(); }, 20))
+        << "the panel opens as the download starts";
+    ASSERT_TRUE(waitForFrames(*downloads.content(), 2)); // it has begun to fade in
+    ASSERT_TRUE(runUntilGtk([&] { return downloads.get_opacity() >= 1.0; }, 10));
+    ASSERT_EQ(state().panelMode(BrowserState::Panel::downloads), BrowserState::PanelMode::beside);
+    graphene_rect_t card, page;
+    ASSERT_TRUE(gtk_widget_compute_bounds(downloads.content()->gobj(), GTK_WIDGET(h->window().gobj()), &card));
+    ASSERT_TRUE(gtk_widget_compute_bounds(view->gobj(), GTK_WIDGET(h->window().gobj()), &page));
+    const graphene_point_t middle = GRAPHENE_POINT_INIT(page.origin.x + page.size.width / 2, page.origin.y + page.size.height / 2);
+    EXPECT_FALSE(graphene_rect_contains_point(&card, &middle)) << "it covers the page's middle";
+    // By the downloads button: the sidebar's at the bottom left, the tab bar's at the top right.
+    const float gapX = vertical ? card.origin.x - page.origin.x
+                                : (page.origin.x + page.size.width) - (card.origin.x + card.size.width);
+    const float gapY = vertical ? (page.origin.y + page.size.height) - (card.origin.y + card.size.height)
+                                : card.origin.y - page.origin.y;
+    EXPECT_TRUE(gapX >= 0 && gapX <= 24) << gapX << " px from the page's side";
+    EXPECT_TRUE(gapY >= 0 && gapY <= 24) << gapY << " px from the page's " << (vertical ? "bottom" : "top");
+    EXPECT_EQ(screenColour(middleX, middleY), white) << "the page is dimmed";
+    screenshotIfAsked("downloads-beside-" + shown);
+
+    // The user opens the history panel as the next download comes: it comes over the panel
+    // beside the page, and what is typed lands in its search field, in sight.
+    ASSERT_TRUE(xdoKey("ctrl+alt+j"));
+    ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible() && !downloads.get_visible(); }, 10));
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 120, 60));
+    ASSERT_TRUE(runUntilGtk([&] { return requestsFor("/late.bin") == 2; }, 20));
+    ASSERT_TRUE(xdoKey("ctrl+y"));
+    HistoryPanel* search = nullptr;
+    ASSERT_TRUE(runUntilGtk([&] {
+        search = findWidget<HistoryPanel>(h->window());
+        return history.isPresented() && search && focusIn(search->searchEntry());
+    }, 10));
+    ASSERT_FALSE(state().isDownloadsPanelVisible()) << "the download came before Ctrl+Y";
+    ASSERT_TRUE(runUntilGtk([&] {
+        return downloads.isPresented() && downloads.content() && waitForFrames(*downloads.content(), 1);
+    }, 20)) << "the panel opens as the download starts";
+    EXPECT_EQ(h->root().topLayer(), &history);
+    screenshotIfAsked("downloads-beneath-history-" + shown);
+    ASSERT_TRUE(gtk_widget_compute_bounds(downloads.content()->gobj(), GTK_WIDGET(h->window().gobj()), &card));
+    EXPECT_TRUE(pickedIn(card.origin.x + card.size.width / 2, card.origin.y + card.size.height / 2, history))
+        << "the panel beside the page is drawn over the history panel";
+    graphene_rect_t field;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(search->searchEntry().gobj()), GTK_WIDGET(h->window().gobj()), &field));
+    EXPECT_TRUE(pickedIn(field.origin.x + field.size.width / 2, field.origin.y + field.size.height / 2, history))
+        << "the history panel's search field is hidden";
+    ASSERT_TRUE(xdoType("late"));
+    EXPECT_TRUE(runUntilGtk([&] { return std::string(search->searchEntry().get_text()) == "late"; }, 10))
+        << "the search field holds \"" << std::string(search->searchEntry().get_text()) << "\"";
+    ASSERT_TRUE(xdoKey("Escape"));
+    ASSERT_TRUE(runUntilGtk([&] { return !state().isHistoryPanelVisible(); }, 10)) << "Escape closes the history panel";
+    settle(300);
+    EXPECT_TRUE(state().isDownloadsPanelVisible()) << "and leaves the panel beside the page";
+    EXPECT_EQ(state().panelMode(BrowserState::Panel::downloads), BrowserState::PanelMode::beside);
+
+    // A press on it makes it an ordinary panel over the dimmed page, where it lay, under the
+    // pointer.
+    ASSERT_TRUE(runUntilGtk([&] { return downloads.get_opacity() >= 1.0; }, 10));
+    ASSERT_TRUE(gtk_widget_compute_bounds(downloads.content()->gobj(), GTK_WIDGET(h->window().gobj()), &card));
+    ASSERT_TRUE(xdoClickWidget(*downloads.content(), 1, 100, 20)); // its title
+    ASSERT_TRUE(runUntilGtk([&] { return h->root().topLayer() == &downloads; }, 10));
+    graphene_rect_t raised;
+    ASSERT_TRUE(gtk_widget_compute_bounds(downloads.content()->gobj(), GTK_WIDGET(h->window().gobj()), &raised));
+    EXPECT_TRUE(graphene_rect_equal(&raised, &card)) << "it moved";
+    EXPECT_TRUE(runUntilGtk([&] { return screenColour(middleX, middleY) != white; }, 10)) << "the page is not dimmed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DownloadsPanelBesideThePageTest,
+                         ::testing::Values(BesideLayout{BrowserLayoutMode::vertical, false},
+                                           BesideLayout{BrowserLayoutMode::vertical, true},
+                                           BesideLayout{BrowserLayoutMode::traditional, false}),
+                         [](const ::testing::TestParamInfo<BesideLayout>& info) {
+                             return info.param.mode == BrowserLayoutMode::traditional ? std::string("Horizontal")
+                                    : info.param.floatingSidebar                       ? std::string("FloatingSidebar")
+                                                                                       : std::string("Sidebar");
+                         });
 
 // Regression: a download that started while the user typed into a page's field brought up the
 // downloads panel, which took the keys: every letter typed after that went nowhere. Whatever opens
