@@ -67,8 +67,9 @@ protected:
 private:
     void createCore();
     void createCommands();
-    // The user quits: `go` runs once the pages let go.
-    void quitAskingPages(const std::function<void()>& go);
+    // The user quits from window `from`: `go` runs once the pages let go. A question goes over
+    // `from`.
+    void quitAskingPages(const std::function<void()>& go, GtkWindow* from);
     void showAbout();
     // Everything that holds on to the application object goes while it is still whole.
     void tearDownViews();
