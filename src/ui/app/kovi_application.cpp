@@ -279,7 +279,9 @@ void KoviApplication::createCommands()
 {
     CommandTable::Hooks hooks;
     hooks.showAbout = [this] { showAbout(); };
-    hooks.quit = [this] { quitAskingPages([this] { quit(); }); };
+    // From the window that has the keys: a small floating window's Ctrl+Q asks over that one.
+    // (The toolkit's own getter: the wrapper's adds a reference that keeps a closed window.)
+    hooks.quit = [this] { quitAskingPages([this] { quit(); }, gtk_application_get_active_window(gobj())); };
     BrowserCore& core = *m_core->services;
     m_commandTable = std::make_unique<CommandTable>(
         CommandTable::Services{core.state(), core.appearance(), core.library(), core.notifications(),
@@ -291,10 +293,10 @@ void KoviApplication::createCommands()
     m_core->web->setPopupShortcuts([this] { return m_commands->makeShortcutController(); });
 }
 
-void KoviApplication::quitAskingPages(const std::function<void()>& go)
+void KoviApplication::quitAskingPages(const std::function<void()>& go, GtkWindow* from)
 {
     if (m_leaveGuard)
-        m_leaveGuard->quit(go);
+        m_leaveGuard->quit(go, from);
     else
         go();
 }
@@ -315,7 +317,7 @@ void KoviApplication::on_activate()
         // window that has gone.
         m_windowClosing = m_window->signal_close_request().connect(
             [this] {
-                quitAskingPages([this] { m_window->set_visible(false); });
+                quitAskingPages([this] { m_window->set_visible(false); }, GTK_WINDOW(m_window->gobj()));
                 return true;
             },
             false);

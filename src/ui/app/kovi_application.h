@@ -76,8 +76,9 @@ private:
     void openHandedOver(const std::vector<std::string>& addresses, const std::string& activationToken);
     void createCore();
     void createCommands();
-    // The user quits: `go` runs once the pages let go.
-    void quitAskingPages(const std::function<void()>& go);
+    // The user quits from window `from`: `go` runs once the pages let go. A question goes over
+    // `from`.
+    void quitAskingPages(const std::function<void()>& go, GtkWindow* from);
     void showAbout();
     // Everything that holds on to the application object goes while it is still whole.
     void tearDownViews();

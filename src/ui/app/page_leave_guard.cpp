@@ -1,6 +1,7 @@
 #include "ui/app/page_leave_guard.h"
 
 #include "core/state/browser_state.h"
+#include "core/support/gobject_ptr.h"
 #include "ui/base/app_context.h"
 #include "ui/web/leave_pages_request.h"
 #include "ui/web/web_content.h"
@@ -24,7 +25,7 @@ PageLeaveGuard::~PageLeaveGuard()
     m_ctx.state.setSpaceDeleteGuard({});
 }
 
-void PageLeaveGuard::quit(const std::function<void()>& quit)
+void PageLeaveGuard::quit(const std::function<void()>& quit, GtkWindow* from)
 {
     std::vector<WebKitWebView*> views = tabViews([](const Tab&) { return true; });
     if (FloatingWindows* floating = m_ctx.floatingWindows) {
@@ -35,7 +36,12 @@ void PageLeaveGuard::quit(const std::function<void()>& quit)
             }
         }
     }
-    if (!askFirst(m_quit, views, "Quit Kovi?", "Quit", quit))
+    // The window quit from may be a question that goes meanwhile (a tab's own, which this one
+    // takes over): then the window that one was over.
+    std::vector<GtkWindow*> over;
+    for (GtkWindow* window = from; window; window = gtk_window_get_transient_for(window))
+        over.push_back(window);
+    if (!askFirst(m_quit, views, "Quit Kovi?", "Quit", std::move(over), quit))
         quit();
 }
 
@@ -43,7 +49,7 @@ bool PageLeaveGuard::deleteSpace(const Uuid& spaceId)
 {
     // The tabs removeSpace takes with the space.
     auto views = tabViews([&spaceId](const Tab& tab) { return tab.spaceId == spaceId; });
-    return askFirst(m_deletion, views, "Delete Space?", "Delete",
+    return askFirst(m_deletion, views, "Delete Space?", "Delete", {},
                     [&state = m_ctx.state, spaceId] { state.removeSpace(spaceId); });
 }
 
@@ -67,15 +73,25 @@ std::vector<WebKitWebView*> PageLeaveGuard::tabViews(const std::function<bool(co
 }
 
 bool PageLeaveGuard::askFirst(std::unique_ptr<LeavePagesRequest>& slot, const std::vector<WebKitWebView*>& views,
-                              const char* heading, const char* leave, std::function<void()> go)
+                              const char* heading, const char* leave, std::vector<GtkWindow*> over,
+                              std::function<void()> go)
 {
     if (slot) {
         slot->present();
         return true;
     }
+    // Held until the question comes: a window closed meanwhile is still there to be asked whether
+    // it is shown.
+    auto windows = std::make_shared<std::vector<GObjectPtr<GtkWindow>>>();
+    for (GtkWindow* window : over)
+        windows->push_back(GObjectPtr<GtkWindow>::ref(window));
     auto request = std::make_unique<LeavePagesRequest>(
         views, LeavePagesRequest::Wording{heading, leave},
-        [this]() -> GtkWindow* {
+        [this, windows]() -> GtkWindow* {
+            for (const auto& window : *windows) {
+                if (gtk_widget_get_visible(GTK_WIDGET(window.get())))
+                    return window.get();
+            }
             Gtk::Window* window = m_mainWindow ? m_mainWindow() : nullptr;
             return window ? window->gobj() : nullptr;
         },

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace Gtk {
@@ -30,17 +31,20 @@ public:
     PageLeaveGuard(const PageLeaveGuard&) = delete;
     PageLeaveGuard& operator=(const PageLeaveGuard&) = delete;
 
-    // The user quits: `quit` runs once the pages let go, at once when none asks the user.
-    void quit(const std::function<void()>& quit);
+    // The user quits from window `from` (none: the main window): `quit` runs once the pages let
+    // go, at once when none asks the user. The question goes over `from`, modal to it, so that
+    // the keys go back there when the user keeps the pages.
+    void quit(const std::function<void()>& quit, GtkWindow* from);
 
 private:
     bool deleteSpace(const Uuid& spaceId);
     // The views of the tabs `which` picks; tabs not shown yet have none.
     std::vector<WebKitWebView*> tabViews(const std::function<bool(const Tab&)>& which) const;
     // True when the pages are being asked (by this request, or one already under way in `slot`):
-    // `go` runs later, if the user lets them go. False when they let go at once.
+    // `go` runs later, if the user lets them go. False when they let go at once. The question
+    // goes over the first of `over` still shown when it comes, else over the main window.
     bool askFirst(std::unique_ptr<LeavePagesRequest>& slot, const std::vector<WebKitWebView*>& views,
-                  const char* heading, const char* leave, std::function<void()> go);
+                  const char* heading, const char* leave, std::vector<GtkWindow*> over, std::function<void()> go);
 
     AppContext& m_ctx;
     std::function<Gtk::Window*()> m_mainWindow;

@@ -23,6 +23,8 @@ LeaveAlert::LeaveAlert(GtkWindow* parent, const Wording& wording, std::function<
 {
     GtkWidget* dialog = adw_message_dialog_new(parent, wording.heading.c_str(), wording.body.c_str());
     m_dialog = ADW_MESSAGE_DIALOG(dialog);
+    // Above its window, which takes no input until the user has answered.
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     adw_message_dialog_add_responses(m_dialog, "stay", wording.stay.c_str(), "leave", wording.leave.c_str(), nullptr);
     adw_message_dialog_set_response_appearance(m_dialog, "leave", ADW_RESPONSE_DESTRUCTIVE);
     adw_message_dialog_set_default_response(m_dialog, "stay");
@@ -86,8 +88,14 @@ void LeaveAlert::answer(bool leave, bool takeDown)
 {
     AdwMessageDialog* dialog = std::exchange(m_dialog, nullptr);
     g_signal_handlers_disconnect_by_data(dialog, this);
-    if (takeDown)
+    if (takeDown) {
+        GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
         closeAnsweredDialog(GTK_WINDOW(dialog));
+        // The user stays where the question was put: the keys go back to that window (and its
+        // focused field), whichever window the desktop would give them to.
+        if (!leave && parent && gtk_widget_get_visible(GTK_WIDGET(parent)))
+            gtk_window_present(parent);
+    }
     auto answered = m_answered; // the owner may destroy this alert from here
     answered(leave);
 }

@@ -15,7 +15,8 @@ namespace kovi {
 // The question whether pages the user is closing may lose what was typed into them, over
 // `parent`: staying is the default answer (Escape's too), leaving is marked destructive.
 // `answered` runs once, as the last thing the alert does, with the alert already down; one taken
-// down with its window counts as staying. Main thread only.
+// down with its window counts as staying. Staying gives the keys back to `parent`. Main thread
+// only.
 class LeaveAlert {
 public:
     struct Wording {

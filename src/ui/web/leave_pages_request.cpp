@@ -24,8 +24,10 @@ std::string pageName(WebKitWebView* view)
 
 bool LeavePagesRequest::Page::named() const
 {
-    // A page whose question another close took over asked all the same.
-    return reply == PageLeaveQuery::Reply::asks || reply == PageLeaveQuery::Reply::withdrawn;
+    // A page whose question another close took over asked all the same; one waiting on a dialog
+    // of its own holds what the user typed as much as one that asks.
+    return reply == PageLeaveQuery::Reply::asks || reply == PageLeaveQuery::Reply::withdrawn
+           || reply == PageLeaveQuery::Reply::showsDialog;
 }
 
 LeavePagesRequest::LeavePagesRequest(const std::vector<WebKitWebView*>& views, Wording wording,
@@ -124,10 +126,12 @@ void LeavePagesRequest::finish(bool leave)
 void LeavePagesRequest::endUnansweredPages()
 {
     // Left alone, a page stuck in its handler would run on without a tab or a window, past the
-    // program's end.
+    // program's end; so would one whose dialog the view takes down with it, once its script
+    // goes on.
     for (auto& page : m_pages) {
-        if (page->reply == PageLeaveQuery::Reply::silent) {
+        if (page->reply == PageLeaveQuery::Reply::silent || page->reply == PageLeaveQuery::Reply::showsDialog) {
             page->reply = PageLeaveQuery::Reply::letsGo;
+            page->query->answer(true);
             webkit_web_view_terminate_web_process(page->view.get());
         }
     }

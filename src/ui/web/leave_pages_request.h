@@ -18,11 +18,12 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace kovi {
 
 // The user's quit or deletion of a space, put first to every page it would close: each is asked
-// as a tab's close asks it, and when any asks, one alert names every page that asked and its
-// answer goes to them all. Pages that let go, and those that do not answer within the bound, go
-// without asking; a page that did not answer has its process ended when the pages go (also when
-// the request goes with its question open, as the program ends), as a tab's close ends it.
-// Nothing is ended when the user keeps the pages. Holds the views while it lives. Main thread only.
+// as a tab's close asks it, and when any asks (or waits on a dialog of its own), one alert names
+// every such page and its answer goes to them all. Pages that let go, and those that do not
+// answer within the bound, go without asking; a page that did not answer has its process ended
+// when the pages go (also when the request goes with its question open, as the program ends), as
+// a tab's close ends it. Nothing is ended when the user keeps the pages. Holds the views while it
+// lives. Main thread only.
 class LeavePagesRequest {
 public:
     struct Wording {
@@ -49,14 +50,14 @@ private:
         GObjectPtr<WebKitWebView> view;
         std::unique_ptr<PageLeaveQuery> query;
         std::optional<PageLeaveQuery::Reply> reply; // none while the page is still asked
-        bool named() const;                         // it asked the user
+        bool named() const;                         // the question names it
     };
 
     void replied(Page& page, PageLeaveQuery::Reply reply);
     void showQuestion();
     void answered(bool leave);
     void finish(bool leave);
-    // Ends the process of each page that did not answer.
+    // Ends the process of each page that did not answer (hung, or at its own dialog).
     void endUnansweredPages();
 
     Wording m_wording;

@@ -25,7 +25,7 @@ bool PageCloseRequest::ask()
 {
     if (m_gone)
         return true;
-    if (m_query.holdsQuestion()) {
+    if (m_query.awaitsAnswer()) {
         notifySoon([this] { showQuestion(); });
         return false;
     }
@@ -39,9 +39,13 @@ void PageCloseRequest::replied(PageLeaveQuery::Reply reply)
 {
     switch (reply) {
     case PageLeaveQuery::Reply::asks:
+    case PageLeaveQuery::Reply::showsDialog:
+        // One at its own dialog is not hung: it holds what the user typed as much as one asking.
+        m_endsProcess = reply == PageLeaveQuery::Reply::showsDialog;
         showQuestion();
         break;
     case PageLeaveQuery::Reply::silent:
+        m_query.answer(true);
         webkit_web_view_terminate_web_process(m_view);
         letGo();
         break;
@@ -57,7 +61,7 @@ void PageCloseRequest::replied(PageLeaveQuery::Reply reply)
 
 void PageCloseRequest::showQuestion()
 {
-    if (!m_query.holdsQuestion())
+    if (!m_query.awaitsAnswer())
         return;
     m_bringToFront();
     if (m_alert) {
@@ -79,6 +83,9 @@ void PageCloseRequest::answered(bool leave)
     if (!leave)
         return; // the next close asks again
     m_gone = true;
+    // The page's script would go on once its dialog goes with the view.
+    if (m_endsProcess)
+        webkit_web_view_terminate_web_process(m_view);
     // Out of the alert's signal: letting go takes the view down.
     notifySoon(m_letGo);
 }

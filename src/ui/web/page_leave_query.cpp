@@ -9,23 +9,65 @@ namespace kovi {
 
 namespace {
 
-// The query a page's question belongs to now.
-constexpr const char* askedByKey = "kovi-page-leave-query";
+constexpr const char* watchKey = "kovi-page-leave-watch";
+// The world of the probes: nothing the page's own scripts see.
+constexpr const char* probeWorld = "kovi-close";
 
 struct Probe {
     std::weak_ptr<PageLeaveQuery*> query;
     unsigned round;
 };
 
+// Answers once the page has answered everything it was sent before (its process takes them in
+// order); an error when the page or its process goes first.
+void probe(WebKitWebView* view, GAsyncReadyCallback answered, gpointer data)
+{
+    webkit_web_view_evaluate_javascript(view, "0", -1, probeWorld, nullptr, nullptr, answered, data);
+}
+
+void finishProbe(GObject* view, GAsyncResult* result)
+{
+    GError* error = nullptr;
+    GObjectPtr<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+    g_clear_error(&error);
+}
+
 } // namespace
+
+// What outlives one query on a view: the closes of ours the page has not finished answering (a
+// question that comes meanwhile is one of theirs), the answer one gets when no query is there to
+// hold it, and whether the page waits on a dialog the engine shows for it.
+struct PageLeaveQuery::Watch {
+    PageLeaveQuery* asking = nullptr; // the query whose close the page answers now
+    unsigned closesOut = 0;
+    bool lateAnswer = false; // the user's last answer; staying until one is given
+    bool showsDialog = false;
+    unsigned dialogRound = 0; // each dialog shown is a round: the latest one's probe counts
+};
+
+void PageLeaveQuery::watch(WebKitWebView* view)
+{
+    watchOf(view);
+}
+
+PageLeaveQuery::Watch& PageLeaveQuery::watchOf(WebKitWebView* view)
+{
+    if (auto* watch = static_cast<Watch*>(g_object_get_data(G_OBJECT(view), watchKey)))
+        return *watch;
+    auto* watch = new Watch;
+    // Freed as the view is finalized, after its signal handlers have gone.
+    g_object_set_data_full(G_OBJECT(view), watchKey, watch, [](gpointer data) { delete static_cast<Watch*>(data); });
+    g_signal_connect(view, "script-dialog", G_CALLBACK(&PageLeaveQuery::onScriptDialog), watch);
+    return *watch;
+}
 
 PageLeaveQuery::PageLeaveQuery(WebKitWebView* view, std::function<void(Reply)> replied)
     : m_view(view)
+    , m_watch(watchOf(view))
     , m_replied(std::move(replied))
     , m_token(std::make_shared<PageLeaveQuery*>(this))
 {
     g_signal_connect(view, "close", G_CALLBACK(&PageLeaveQuery::onClose), this);
-    g_signal_connect(view, "script-dialog", G_CALLBACK(&PageLeaveQuery::onScriptDialog), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&PageLeaveQuery::onProcessTerminated), this);
 }
 
@@ -35,6 +77,9 @@ PageLeaveQuery::~PageLeaveQuery()
     m_bound.disconnect();
     m_notify.disconnect();
     g_signal_handlers_disconnect_by_data(m_view, this);
+    // Gone unanswered: the page stays for now.
+    if (m_phase != Phase::idle)
+        m_watch.lateAnswer = false;
     releaseQuestion(false);
     endRound();
 }
@@ -45,9 +90,8 @@ bool PageLeaveQuery::ask()
         return false;
     // A page answers one close at a time: one still asked by another query would keep this one
     // waiting past the bound.
-    auto* other = static_cast<PageLeaveQuery*>(g_object_get_data(G_OBJECT(m_view), askedByKey));
-    if (other && other != this)
-        other->withdraw();
+    if (m_watch.asking && m_watch.asking != this)
+        m_watch.asking->withdraw();
     m_closeSent = false;
     ++m_round;
     // A page without a leave-page handler, or without a running process, goes from inside this call.
@@ -58,26 +102,45 @@ bool PageLeaveQuery::ask()
         return true;
 
     m_phase = Phase::waiting;
-    g_object_set_data(G_OBJECT(m_view), askedByKey, this);
-    m_bound = Glib::signal_timeout().connect([this] {
-        if (m_phase == Phase::waiting)
-            report(Reply::silent);
-        return false;
-    }, answerBoundMs);
+    m_watch.asking = this;
+    ++m_watch.closesOut;
     // The page's process takes requests in order: this one is answered once the page has
     // answered the close. A "close" before that may be the engine's giving up on a page still
     // at work, which may yet ask the user.
-    webkit_web_view_evaluate_javascript(m_view, "0", -1, "kovi-close", nullptr, nullptr,
-                                        &PageLeaveQuery::onProbeAnswered, new Probe{m_token, m_round});
+    probe(m_view, &PageLeaveQuery::onProbeAnswered, new Probe{m_token, m_round});
+    // A page waiting on its own dialog answers nothing until the user has answered that.
+    if (m_watch.showsDialog) {
+        report(Reply::showsDialog);
+        return false;
+    }
+    m_bound = Glib::signal_timeout().connect([this] {
+        if (m_phase == Phase::waiting)
+            report(m_watch.showsDialog ? Reply::showsDialog : Reply::silent);
+        return false;
+    }, answerBoundMs);
     return false;
 }
 
 void PageLeaveQuery::answer(bool leave)
 {
-    if (m_phase != Phase::holding)
+    if (m_phase != Phase::answerDue)
         return;
+    m_watch.lateAnswer = leave;
     releaseQuestion(leave);
     endRound();
+}
+
+void PageLeaveQuery::takeQuestion(WebKitScriptDialog* question)
+{
+    if (m_question) {
+        // Asked again before answering: not this close's.
+        webkit_script_dialog_confirm_set_confirmed(question, FALSE);
+        return;
+    }
+    // The user answers now, however long it takes.
+    m_question = webkit_script_dialog_ref(question);
+    if (m_phase == Phase::waiting)
+        report(Reply::asks);
 }
 
 void PageLeaveQuery::withdraw()
@@ -98,18 +161,31 @@ void PageLeaveQuery::onClose(WebKitWebView*, gpointer self) noexcept
         query->m_closeSent = true;
 }
 
-gboolean PageLeaveQuery::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) noexcept
+gboolean PageLeaveQuery::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) noexcept
 {
-    auto* query = static_cast<PageLeaveQuery*>(self);
-    if (query->m_phase != Phase::waiting
-        || webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-        return FALSE; // not ours: another query's, or the engine shows it
-    // The user answers now, however long it takes.
-    query->m_question = webkit_script_dialog_ref(dialog);
-    query->m_phase = Phase::holding;
-    query->m_bound.disconnect();
-    query->report(Reply::asks);
-    return TRUE;
+    auto& watch = *static_cast<Watch*>(data);
+    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM && watch.closesOut) {
+        // The question of one of our closes: the query asking holds it; without one, the user
+        // has answered already (or the query went unanswered), and the page gets that answer.
+        if (watch.asking)
+            watch.asking->takeQuestion(dialog);
+        else
+            webkit_script_dialog_confirm_set_confirmed(dialog, watch.lateAnswer);
+        return TRUE;
+    }
+    // The page's own (an alert, a navigation's leave question): the engine shows it in the view,
+    // and the page answers nothing else until the user has answered it.
+    watch.showsDialog = true;
+    probe(view, &PageLeaveQuery::onDialogOver, GUINT_TO_POINTER(++watch.dialogRound));
+    return FALSE;
+}
+
+void PageLeaveQuery::onDialogOver(GObject* view, GAsyncResult* result, gpointer data) noexcept
+{
+    finishProbe(view, result);
+    Watch& watch = watchOf(WEBKIT_WEB_VIEW(view));
+    if (watch.dialogRound == GPOINTER_TO_UINT(data))
+        watch.showsDialog = false;
 }
 
 void PageLeaveQuery::onProcessTerminated(WebKitWebView*, int, gpointer self) noexcept
@@ -125,9 +201,10 @@ void PageLeaveQuery::onProcessTerminated(WebKitWebView*, int, gpointer self) noe
 void PageLeaveQuery::onProbeAnswered(GObject* view, GAsyncResult* result, gpointer data) noexcept
 {
     std::unique_ptr<Probe> probe(static_cast<Probe*>(data));
-    GError* error = nullptr;
-    GObjectPtr<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
-    g_clear_error(&error);
+    finishProbe(view, result);
+    Watch& watch = watchOf(WEBKIT_WEB_VIEW(view));
+    if (watch.closesOut)
+        --watch.closesOut;
     auto token = probe->query.lock();
     if (!token)
         return;
@@ -140,8 +217,13 @@ void PageLeaveQuery::onProbeAnswered(GObject* view, GAsyncResult* result, gpoint
 
 void PageLeaveQuery::report(Reply reply)
 {
-    if (reply != Reply::asks)
+    if (reply == Reply::letsGo || reply == Reply::withdrawn) {
         endRound();
+    } else {
+        // Whatever the page asks for this close from now on waits for the user's answer.
+        m_phase = Phase::answerDue;
+        m_bound.disconnect();
+    }
     // Out of the engine's signal: the reply may take the view down. A later reply replaces one
     // not yet given: only where the page stands now counts.
     m_reply = reply;
@@ -160,8 +242,8 @@ void PageLeaveQuery::endRound()
 {
     m_phase = Phase::idle;
     m_bound.disconnect();
-    if (g_object_get_data(G_OBJECT(m_view), askedByKey) == this)
-        g_object_set_data(G_OBJECT(m_view), askedByKey, nullptr);
+    if (m_watch.asking == this)
+        m_watch.asking = nullptr;
 }
 
 void PageLeaveQuery::releaseQuestion(bool leave)

@@ -1,6 +1,7 @@
 #include "ui/web/web_view_factory.h"
 
 #include "ui/web/page_activation.h"
+#include "ui/web/page_leave_query.h"
 #include "ui/web/page_typing.h"
 
 #include <gtk/gtk.h>
@@ -31,6 +32,8 @@ BuiltWebView buildWebView(SpaceWebSessionManager::Session& session, const std::v
         nullptr));
     PageActivation::attach(view);
     PageTyping::attach(view, manager.get());
+    // From the start: a dialog the page shows before it is asked to close keeps it from answering.
+    PageLeaveQuery::watch(view);
     gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
     // Swipes go back and forward only while the view is in a window: with the gesture on, the

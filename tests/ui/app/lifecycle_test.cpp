@@ -30,6 +30,7 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -779,6 +780,125 @@ INSTANTIATE_TEST_SUITE_P(Windows, QuitFromEveryWindowTest,
                          ::testing::Values("Tabs", "Settings", "Library", "Update", "LibraryImport",
                                            "ExtensionsImportFolder", "PageFile", "PageColour", "PageDate"),
                          [](const auto& info) { return info.param; });
+
+// Ctrl+Q from a small floating window put its question over the main window: Escape gave the
+// keys to the main window (another page's field, or nowhere) and a click on the small window
+// raised it over the question. On a desktop with a window manager, with real keys: the question
+// belongs to the small window and stays above it, clicked or not; after Escape the typing goes on
+// into the small window's field.
+TEST(QuitFromSmallWindow, TheQuestionIsOverItAndEscapeGivesItsFieldTheKeysBack)
+{
+    LoopbackServer server;
+    // It tells the server when it is there, and at each keystroke what the field holds.
+    server.on("/draft", LoopbackServer::Reply{200, "<!doctype html><title>Draft</title><body style='margin:0'>"
+        "<textarea id=f style='position:fixed;left:0;top:0;width:100%;height:100%'></textarea><script>"
+        "f.addEventListener('input', () => { onbeforeunload = e => { e.preventDefault(); e.returnValue = ''; };"
+        " fetch('/typed?' + f.value); }); f.addEventListener('focus', () => fetch('/focused?' + innerWidth)); fetch('/ready');"
+        "</script>", "text/html", {}});
+    server.on("/typed", LoopbackServer::Reply{200, "", "text/plain", {}});
+    server.on("/ready", LoopbackServer::Reply{200, "", "text/plain", {}});
+    server.on("/focused", LoopbackServer::Reply{200, "", "text/plain", {}});
+    auto count = [&](const std::string& path) {
+        return std::count_if(server.requests().begin(), server.requests().end(),
+                             [&](const auto& request) { return request.path == path; });
+    };
+    // The longest the field has held (the requests may come out of order).
+    auto typed = [&] {
+        std::string longest;
+        for (const auto& request : server.requests()) {
+            if (request.path == "/typed" && request.query.size() > longest.size())
+                longest = request.query;
+        }
+        return longest;
+    };
+    PrivateDesktop desktop(true);
+    ASSERT_TRUE(desktop.ready()) << "no private X server with openbox";
+    TempDir home;
+    prepareProfile(home.path(), false, {server.url("/draft")});
+    Process kovi(home.path(), {}, {{"DISPLAY", desktop.display()}});
+    const auto [id, left, top, width, height] = shownWindow(desktop, kovi);
+    ASSERT_FALSE(id.empty());
+    const unsigned long main = std::stoul(id);
+    auto find = [&](const std::string& title) -> unsigned long {
+        for (unsigned long window : desktop.windowsBottomToTop()) {
+            if (desktop.title(window) == title)
+                return window;
+        }
+        return 0;
+    };
+    auto above = [&](unsigned long upper, unsigned long lower) {
+        const auto shown = desktop.windowsBottomToTop();
+        const auto u = std::find(shown.begin(), shown.end(), upper), l = std::find(shown.begin(), shown.end(), lower);
+        return u != shown.end() && l != shown.end() && u > l;
+    };
+    auto click = [&](int x, int y, int button) {
+        return desktop.xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+    };
+    auto look = [&](const std::string& name) {
+        if (const char* folder = std::getenv("KOVI_SCREENSHOT_DIR"))
+            desktop.screenshot(std::string(folder) + "/quit-from-small-window-" + name + ".png");
+    };
+
+    // The tab's menu on its row, the first in the sidebar, then its Open in Quick View; again, a
+    // little slower, when a busy machine had not shown the menu yet.
+    ASSERT_TRUE(runUntilGtk([&] { return count("/ready") == 1; }, 60)) << "the tab's page never came";
+    unsigned long small = 0;
+    for (int tries = 1; tries <= 3 && !small; ++tries) {
+        ASSERT_TRUE(click(left + 140, top + 221, 3));
+        settle(500 * tries);
+        ASSERT_TRUE(click(left + 132, top + 345, 1));
+        runUntilGtk([&] { return (small = find("Little Kovi")) != 0; }, 10);
+    }
+    ASSERT_NE(small, 0ul) << "no small window";
+    ASSERT_TRUE(runUntilGtk([&] { return count("/ready") == 2; }, 60)) << "the small window's page never came";
+    int x, y, w, h;
+    ASSERT_TRUE(runUntilGtk([&] { return desktop.geometry(small, x, y, w, h) && desktop.activeWindow() == small; }));
+    // Into its field (the narrow page's, not the tab's), once the page takes clicks.
+    auto focused = [&] {
+        return std::any_of(server.requests().begin(), server.requests().end(), [&](const auto& request) {
+            return request.path == "/focused" && std::stoi("0" + request.query) <= w;
+        });
+    };
+    for (int tries = 0; tries < 5 && !focused(); ++tries) {
+        ASSERT_TRUE(click(x + w / 2, y + h / 2, 1));
+        runUntilGtk(focused, 5);
+    }
+    ASSERT_TRUE(focused()) << "the small window's field never took the keys";
+    ASSERT_TRUE(desktop.xdo("type --delay 40 draft"));
+    ASSERT_TRUE(runUntilGtk([&] { return typed() == "draft"; }, 20)) << "the small window's field got " << typed();
+
+    // Asked, then kept by Escape: each time the typing goes on where it was.
+    auto ask = [&](unsigned long& question) {
+        return desktop.xdo("key ctrl+q") && runUntilGtk([&] { return (question = find("Quit Kovi?")) != 0; }, 20);
+    };
+    auto escapeAndType = [&](const std::string& more) {
+        ASSERT_TRUE(desktop.xdo("key Escape"));
+        ASSERT_TRUE(runUntilGtk([&] { return find("Quit Kovi?") == 0; })) << "the question stays";
+        EXPECT_TRUE(runUntilGtk([&] { return desktop.activeWindow() == small; })) << "the keys are elsewhere";
+        const std::string text = typed() + more;
+        ASSERT_TRUE(desktop.xdo("type --delay 40 " + more));
+        EXPECT_TRUE(runUntilGtk([&] { return typed() == text; }, 20)) << "the small window's field holds " << typed();
+    };
+    unsigned long question = 0;
+    ASSERT_TRUE(ask(question)) << "no question";
+    settle(300);
+    look("asked");
+    EXPECT_EQ(desktop.transientFor(question), small) << (desktop.transientFor(question) == main ? "over the main window" : "");
+    EXPECT_TRUE(above(question, small));
+    escapeAndType("more");
+
+    // A click on the small window: the question stays above it, and the keys with the question.
+    ASSERT_TRUE(ask(question));
+    ASSERT_TRUE(click(x + 20, y + h - 20, 1));
+    settle(500);
+    EXPECT_TRUE(above(question, small)) << "the small window came over the question";
+    EXPECT_EQ(desktop.activeWindow(), question);
+    escapeAndType("words");
+    EXPECT_EQ(typed(), "draftmorewords");
+    look("escaped");
+    kill(kovi.pid(), SIGTERM);
+    EXPECT_EQ(kovi.wait(30), 0) << home.read("stderr.log");
+}
 
 // A history.json that could not be read at start was set aside with a line on the terminal
 // alone: the user found their history gone and no word why. The window now tells, naming the file

@@ -47,6 +47,20 @@ struct Pages {
             page("/" + text::lowercased(title), fieldPage(title, asks));
         page("/busy", fieldPage("Busy", "") + "<script>window.onbeforeunload = () => { for (;;) {} };</script>");
         page("/plain", fieldPage("Plain", ""));
+        // Asks at once; shows an alert of its own when told.
+        page("/alerting", fieldPage("Alerting", "window.onbeforeunload = e => { e.preventDefault(); e.returnValue = ''; };"));
+        // Asks past the bound, and tells the server as it does.
+        page("/slow", fieldPage("Slow", "window.onbeforeunload = e => { const t = Date.now(); "
+                                        "while (Date.now() - t < 2500) {} navigator.sendBeacon('/slow-asks'); "
+                                        "e.preventDefault(); e.returnValue = ''; };"));
+        page("/slow-asks", "");
+    }
+    std::size_t requestsFor(const std::string& path) const
+    {
+        std::size_t count = 0;
+        for (const auto& request : server.requests())
+            count += request.path == path;
+        return count;
     }
     void page(const std::string& path, const std::string& body)
     {
@@ -67,6 +81,16 @@ bool typeInto(Gtk::Widget& page, const std::string& text)
 std::string fieldText(Gtk::Widget& page)
 {
     return evaluateScript(WEBKIT_WEB_VIEW(page.gobj()), "f.value");
+}
+// Types on without a click, where the keys are now; false unless the page's field then holds `text`.
+bool typeOn(Gtk::Widget& page, const std::string& more, const std::string& text)
+{
+    return xdoType(more) && runUntilGtk([&] { return fieldText(page) == text; }, 10);
+}
+// The button of a dialog the engine shows inside the page (its alert, its own leave question).
+Gtk::Button* pageDialogButton(Gtk::Widget& page)
+{
+    return findWidget<Gtk::Button>(page, [](Gtk::Button& b) { return b.is_drawable(); });
 }
 Gtk::Widget* widgetOf(WebKitWebView* view)
 {
@@ -263,9 +287,9 @@ TEST_F(PageCloseTest, TheStripsCloseButtonAndTheSmallWindowAskThePageFirst)
 }
 
 // "Delete Space", from the space's dot menu and from the space editor, took the space's tabs with
-// it at once and the typing in them was lost. The space's pages are asked first: Escape keeps
-// the space, its tab and the typing; answered Delete, the space goes with its tab, which cannot be
-// reopened.
+// it at once and the typing in them was lost; a page at an alert of its own was still taken, as
+// hung, after 1.5 s. The space's pages are asked first: Escape keeps the space, its tab and the
+// typing; answered Delete, the space goes with its tab, which cannot be reopened.
 TEST_F(PageCloseTest, DeletingASpaceAsksItsPagesFirst)
 {
     open("/plain", "Plain");
@@ -284,6 +308,9 @@ TEST_F(PageCloseTest, DeletingASpaceAsksItsPagesFirst)
                && waitForFrames(*chosen) && xdoClickWidget(*chosen);
     };
 
+    // The page shows an alert of its own meanwhile: it answers no close until that is answered.
+    ASSERT_EQ(evaluateScript(WEBKIT_WEB_VIEW(page->gobj()), "setTimeout(() => alert('Saved?'), 0); 'soon'"), "soon");
+    ASSERT_TRUE(runUntilGtk([&] { return pageDialogButton(*page); }, 10)) << "no alert";
     ASSERT_TRUE(choose("Delete Space"));
     ASSERT_TRUE(asked("Delete")) << "no question; the space is " << (state().space(work) ? "there" : "gone");
     EXPECT_EQ(questionText("Delete"), "Delete Space? Changes you made on \u201c\u2068Draft\u2069\u201d may not be saved.");
@@ -291,6 +318,7 @@ TEST_F(PageCloseTest, DeletingASpaceAsksItsPagesFirst)
     settle(300);
     ASSERT_TRUE(state().space(work)) << "the space went although the user kept it";
     ASSERT_TRUE(state().tab(draft));
+    ASSERT_TRUE(pageDialogButton(*page) && xdoClickWidget(*pageDialogButton(*page)));
     EXPECT_EQ(fieldText(*page), "work notes");
 
     ASSERT_TRUE(xdoFocusWindow(h->window()) && choose("Edit Space..."));
@@ -336,6 +364,59 @@ TEST_F(PageCloseTest, APagesTitleCannotRewriteTheQuestion)
                                           + pages.url("/untitled") + "\u2069\u201d may not be saved.");
     ASSERT_TRUE(escape("Delete"));
     EXPECT_TRUE(state().space(work));
+}
+
+// A page at an alert of its own answers no close until the alert is answered: Ctrl+Q took it for
+// a hung page, ended it after 1.5 s and quit without a question. It is named in the question,
+// and Escape keeps it, its alert and its typing; once its alert is answered, its answer to the
+// close (a question of its own) is the user's answer already given, never shown. A page whose
+// handler asks past the bound had the engine put its question up under ours, where it stayed
+// after Cancel and took the next keys: it gets the user's answer too, and the keys go on into
+// the field the user typed in.
+TEST_F(PageCloseTest, APageAtItsOwnAlertIsNamedAndALateQuestionNeverShows)
+{
+    const Uuid alerting = open("/alerting", "Alerting");
+    Gtk::Widget* page = viewOf(alerting);
+    ASSERT_TRUE(page && typeInto(*page, "alert words"));
+    ProcessEnd end(WEBKIT_WEB_VIEW(page->gobj()));
+    ASSERT_EQ(evaluateScript(end.view.get(), "setTimeout(() => alert('Saved?'), 0); 'soon'"), "soon");
+    ASSERT_TRUE(runUntilGtk([&] { return pageDialogButton(*page); }, 10)) << "no alert";
+
+    ASSERT_TRUE(xdoKey("ctrl+q"));
+    ASSERT_TRUE(asked("Quit")) << "no question; the page's process " << (end.ended ? "ended" : "runs");
+    EXPECT_EQ(questionText("Quit"), "Quit Kovi? Changes you made on \u201c\u2068Alerting\u2069\u201d may not be saved.");
+    ASSERT_TRUE(escape("Quit"));
+    settle(300);
+    ASSERT_TRUE(state().tab(alerting));
+    EXPECT_FALSE(end.ended);
+    // The tab's own close asks the same way.
+    ASSERT_TRUE(xdoKey("ctrl+w"));
+    ASSERT_TRUE(asked()) << "no question; the tab is " << (state().tab(alerting) ? "open" : "closed");
+    ASSERT_TRUE(stay());
+    settle(300);
+    ASSERT_TRUE(state().tab(alerting));
+    EXPECT_FALSE(end.ended);
+    Gtk::Button* alertButton = pageDialogButton(*page);
+    ASSERT_TRUE(alertButton) << "the page's alert went";
+    ASSERT_TRUE(xdoClickWidget(*alertButton));
+    // The page answers nothing while a question of its own is up.
+    EXPECT_EQ(fieldText(*page), "alert words");
+    EXPECT_FALSE(pageDialogButton(*page));
+    ASSERT_TRUE(xdoClickWidget(*page) && typeOn(*page, " more", "alert words more"));
+
+    const Uuid slow = open("/slow", "Slow");
+    Gtk::Widget* slowPage = viewOf(slow);
+    ASSERT_TRUE(slowPage && typeInto(*slowPage, "slow words"));
+    ASSERT_TRUE(xdoKey("ctrl+q"));
+    ASSERT_TRUE(asked("Quit"));
+    EXPECT_EQ(questionText("Quit"), "Quit Kovi? Changes you made on \u201c\u2068Alerting\u2069\u201d may not be saved.");
+    ASSERT_TRUE(runUntilGtk([&] { return pages.requestsFor("/slow-asks") == 1; }, 20)) << "the slow handler never ended";
+    settle(500);
+    EXPECT_EQ(pageDialogButton(*slowPage), nullptr) << "the page's own question is up under ours";
+    ASSERT_TRUE(escape("Quit"));
+    EXPECT_TRUE(typeOn(*slowPage, " on", "slow words on")) << "the field holds \"" << fieldText(*slowPage) << "\"";
+    EXPECT_EQ(pageDialogButton(*slowPage), nullptr);
+    EXPECT_EQ(state().tabs().size(), 2u);
 }
 
 // Quitting threw away what the user had typed: Ctrl+Q and the window's close button quit at once,
