@@ -397,7 +397,8 @@ void KoviApplication::tearDownViews()
 void KoviApplication::showSettingsSaveFailure(const std::string& reason)
 {
     whenNotTyping("settings-save-failure", [this, reason] {
-        Gtk::Window* parent = get_active_window();
+        // Not gtkmm's get_active_window(): it hands back a reference nobody drops.
+        Gtk::Window* parent = Glib::wrap(gtk_application_get_active_window(gobj()));
         if (!parent)
             parent = m_window;
         if (!parent || (m_settingsAlert && m_settingsAlert->isOpen()))
