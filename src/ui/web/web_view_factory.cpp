@@ -1,6 +1,7 @@
 #include "ui/web/web_view_factory.h"
 
 #include "ui/web/page_activation.h"
+#include "ui/web/page_dialog_keys.h"
 #include "ui/web/page_leave_query.h"
 #include "ui/web/page_typing.h"
 
@@ -34,6 +35,7 @@ BuiltWebView buildWebView(SpaceWebSessionManager::Session& session, const std::v
     PageTyping::attach(view, manager.get());
     // From the start: a dialog the page shows before it is asked to close keeps it from answering.
     PageLeaveQuery::watch(view);
+    PageDialogKeys::attach(view);
     gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
     // Swipes go back and forward only while the view is in a window: with the gesture on, the

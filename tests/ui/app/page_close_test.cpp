@@ -402,7 +402,8 @@ TEST_F(PageCloseTest, APageAtItsOwnAlertIsNamedAndALateQuestionNeverShows)
     // The page answers nothing while a question of its own is up.
     EXPECT_EQ(fieldText(*page), "alert words");
     EXPECT_FALSE(pageDialogButton(*page));
-    ASSERT_TRUE(xdoClickWidget(*page) && typeOn(*page, " more", "alert words more"));
+    // The keys go back to the page's field with the alert gone, where they had gone nowhere.
+    ASSERT_TRUE(typeOn(*page, " more", "alert words more")) << "the field holds \"" << fieldText(*page) << "\"";
 
     const Uuid slow = open("/slow", "Slow");
     Gtk::Widget* slowPage = viewOf(slow);
