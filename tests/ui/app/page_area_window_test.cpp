@@ -12,7 +12,6 @@
 #include "ui/web/web_view_container.h"
 #include "ui/web/web_view_representable.h"
 
-#include <gdkmm/pixbuf.h>
 #include <gtkmm/label.h>
 
 #include <algorithm>
@@ -49,14 +48,7 @@ protected:
         int x = 0, y = 0;
         if (!page || !widgetCenter(*page, x, y))
             return -1;
-        const std::string path = m_dir.path() + "/screen.png";
-        if (!screenshot(path))
-            return -1;
-        auto pixbuf = Gdk::Pixbuf::create_from_file(path);
-        if (x < 0 || y < 0 || x >= pixbuf->get_width() || y >= pixbuf->get_height())
-            return -1;
-        const guint8* p = pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
-        return (long(p[0]) << 16) | (long(p[1]) << 8) | p[2];
+        return screenColourAt(m_dir.path() + "/screen.png", x, y);
     }
     bool showsColour(long colour, double seconds = 15)
     {

@@ -6,6 +6,7 @@
 #include <adwaita.h>
 #include <glib.h>
 #include <gdkmm/frameclock.h>
+#include <gdkmm/pixbuf.h>
 #include <gtkmm/init.h>
 #include <gtkmm/native.h>
 #include <gtkmm/window.h>
@@ -345,6 +346,17 @@ bool waitForFrames(Gtk::Widget& widget, int frames, double timeoutSeconds)
 bool screenshot(const std::string& path)
 {
     return std::system(("import -window root '" + path + "' 2>/dev/null").c_str()) == 0;
+}
+
+long screenColourAt(const std::string& path, int x, int y)
+{
+    if (!screenshot(path))
+        return -1;
+    auto pixbuf = Gdk::Pixbuf::create_from_file(path);
+    if (x < 0 || y < 0 || x >= pixbuf->get_width() || y >= pixbuf->get_height())
+        return -1;
+    const guint8* p = pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
+    return (long(p[0]) << 16) | (long(p[1]) << 8) | p[2];
 }
 
 void screenshotIfAsked(const std::string& name)

@@ -89,6 +89,9 @@ bool waitForFrames(Gtk::Widget& widget, int frames = 3, double timeoutSeconds = 
 
 // Captures the whole screen into `path` (PNG) with ImageMagick's import.
 bool screenshot(const std::string& path);
+// The colour on the screen at (x, y), as 0xRRGGBB, from a capture saved at `path`; -1 when the
+// capture fails or the point is off the screen.
+long screenColourAt(const std::string& path, int x, int y);
 // For looking at by hand: when KOVI_SCREENSHOT_DIR is set, lets the window draw and captures the
 // screen as <that folder>/<name>.png.
 void screenshotIfAsked(const std::string& name);

@@ -24,7 +24,6 @@
 
 #include <adwaita.h>
 #include <gio/gio.h>
-#include <gdkmm/pixbuf.h>
 #include <gtkmm/popovermenu.h>
 #include <webkit/webkit.h>
 
@@ -740,14 +739,7 @@ protected:
     long screenColour(int x, int y)
     {
         settle(250); // the capture stops the program for a moment: let it draw first
-        const std::string path = dir.path() + "/screen.png";
-        if (!screenshot(path))
-            return -1;
-        auto pixbuf = Gdk::Pixbuf::create_from_file(path);
-        if (x < 0 || y < 0 || x >= pixbuf->get_width() || y >= pixbuf->get_height())
-            return -1;
-        const guint8* p = pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
-        return (long(p[0]) << 16) | (long(p[1]) << 8) | p[2];
+        return screenColourAt(dir.path() + "/screen.png", x, y);
     }
     // Whether what is on top at the window's point (x, y) is `layer`'s.
     bool pickedIn(double x, double y, Gtk::Widget& layer)
