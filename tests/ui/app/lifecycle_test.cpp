@@ -358,12 +358,14 @@ TEST(Storm, CtrlQQuitsAfterAStormOfRealInput)
             desktop.xdo("mousemove " + at + " click --repeat 3 " + (pick(0, 1) ? "4" : "5"));
         }
     }
-    // A menu item may have ended it already (Quit); it still must end cleanly. A menu the last
-    // clicks left open on screen takes the keys, as it should: it is closed first.
-    if (!kovi.exited()) {
-        ASSERT_TRUE(desktop.xdo("windowactivate --sync " + id + " key --clearmodifiers Escape Escape Escape ctrl+q"));
-    }
-    EXPECT_EQ(kovi.wait(30), 0) << "after " << actions << " actions: " << afterFailedQuit(kovi, desktop, home);
+    // A menu item may have ended it already (Quit): its window may be gone while it is still
+    // ending, on a busy machine for a while. It still must end cleanly. A menu the last clicks
+    // left open on screen takes the keys, as it should: it is closed first.
+    bool windowGone = false;
+    if (!kovi.exited())
+        windowGone = !desktop.xdo("windowactivate --sync " + id + " key --clearmodifiers Escape Escape Escape ctrl+q");
+    EXPECT_EQ(kovi.wait(30), 0) << "after " << actions << " actions" << (windowGone ? ", its window gone" : "") << ": "
+                                << afterFailedQuit(kovi, desktop, home);
 }
 
 // The page's menu is asked of the page's process and shown when it answers. Storms that ended
