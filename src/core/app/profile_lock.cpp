@@ -275,7 +275,6 @@ void ProfileLock::serve(Received received)
         m_service.reset();
         return refuse(error.what());
     }
-    m_bound = true;
     chmod(m_socketPath.c_str(), 0600);
     m_incoming = m_service->signal_incoming().connect(
         [this](const Glib::RefPtr<Gio::SocketConnection>& connection, const Glib::RefPtr<Glib::Object>&) {
@@ -288,20 +287,14 @@ void ProfileLock::serve(Received received)
 void ProfileLock::stopServing()
 {
     m_incoming.disconnect();
-    for (const auto& peer : m_peers) {
-        peer->gone = true;
-        peer->stall.disconnect();
-        peer->cancellable->cancel();
-    }
-    m_peers.clear();
-    if (m_service) {
-        m_service->stop();
-        m_service->close();
-        m_service.reset();
-    }
-    if (m_bound)
-        unlink(m_socketPath.c_str());
-    m_bound = false;
+    while (!m_peers.empty())
+        drop(m_peers.back());
+    if (!m_service)
+        return;
+    m_service->stop();
+    m_service->close();
+    m_service.reset();
+    unlink(m_socketPath.c_str());
 }
 
 bool ProfileLock::onIncoming(const Glib::RefPtr<Gio::SocketConnection>& connection)

@@ -73,9 +73,8 @@ private:
     std::string m_socketPath;
     int m_lockFd = -1;
     Received m_received;
-    Glib::RefPtr<Gio::SocketService> m_service;
+    Glib::RefPtr<Gio::SocketService> m_service; // while the socket is bound and served
     sigc::connection m_incoming;
-    bool m_bound = false;
     std::vector<std::shared_ptr<Peer>> m_peers;
 };
 

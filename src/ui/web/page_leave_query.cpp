@@ -1,6 +1,7 @@
 #include "ui/web/page_leave_query.h"
 
 #include "core/support/gobject_ptr.h"
+#include "ui/web/page_dialogs.h"
 
 #include <glibmm/main.h>
 #include <webkit/webkit.h>
@@ -18,31 +19,15 @@ struct Probe {
     unsigned round;
 };
 
-// Answers once the page has answered everything it was sent before (its process takes them in
-// order); an error when the page or its process goes first.
-void probe(WebKitWebView* view, GAsyncReadyCallback answered, gpointer data)
-{
-    webkit_web_view_evaluate_javascript(view, "0", -1, probeWorld, nullptr, nullptr, answered, data);
-}
-
-void finishProbe(GObject* view, GAsyncResult* result)
-{
-    GError* error = nullptr;
-    GObjectPtr<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
-    g_clear_error(&error);
-}
-
 } // namespace
 
 // What outlives one query on a view: the closes of ours the page has not finished answering (a
-// question that comes meanwhile is one of theirs), the answer one gets when no query is there to
-// hold it, and whether the page waits on a dialog the engine shows for it.
+// question that comes meanwhile is one of theirs), and the answer one gets when no query is there
+// to hold it.
 struct PageLeaveQuery::Watch {
     PageLeaveQuery* asking = nullptr; // the query whose close the page answers now
     unsigned closesOut = 0;
     bool lateAnswer = false; // the user's last answer; staying until one is given
-    bool showsDialog = false;
-    unsigned dialogRound = 0; // each dialog shown is a round: the latest one's probe counts
 };
 
 void PageLeaveQuery::watch(WebKitWebView* view)
@@ -107,15 +92,16 @@ bool PageLeaveQuery::ask()
     // The page's process takes requests in order: this one is answered once the page has
     // answered the close. A "close" before that may be the engine's giving up on a page still
     // at work, which may yet ask the user.
-    probe(m_view, &PageLeaveQuery::onProbeAnswered, new Probe{m_token, m_round});
+    webkit_web_view_evaluate_javascript(m_view, "0", -1, probeWorld, nullptr, nullptr, &PageLeaveQuery::onProbeAnswered,
+                                        new Probe{m_token, m_round});
     // A page waiting on its own dialog answers nothing until the user has answered that.
-    if (m_watch.showsDialog) {
+    if (PageDialogs::isShowing(m_view)) {
         report(Reply::showsDialog);
         return false;
     }
     m_bound = Glib::signal_timeout().connect([this] {
         if (m_phase == Phase::waiting)
-            report(m_watch.showsDialog ? Reply::showsDialog : Reply::silent);
+            report(PageDialogs::isShowing(m_view) ? Reply::showsDialog : Reply::silent);
         return false;
     }, answerBoundMs);
     return false;
@@ -161,7 +147,7 @@ void PageLeaveQuery::onClose(WebKitWebView*, gpointer self) noexcept
         query->m_closeSent = true;
 }
 
-gboolean PageLeaveQuery::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) noexcept
+gboolean PageLeaveQuery::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) noexcept
 {
     auto& watch = *static_cast<Watch*>(data);
     if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM && watch.closesOut) {
@@ -173,19 +159,7 @@ gboolean PageLeaveQuery::onScriptDialog(WebKitWebView* view, WebKitScriptDialog*
             webkit_script_dialog_confirm_set_confirmed(dialog, watch.lateAnswer);
         return TRUE;
     }
-    // The page's own (an alert, a navigation's leave question): the engine shows it in the view,
-    // and the page answers nothing else until the user has answered it.
-    watch.showsDialog = true;
-    probe(view, &PageLeaveQuery::onDialogOver, GUINT_TO_POINTER(++watch.dialogRound));
-    return FALSE;
-}
-
-void PageLeaveQuery::onDialogOver(GObject* view, GAsyncResult* result, gpointer data) noexcept
-{
-    finishProbe(view, result);
-    Watch& watch = watchOf(WEBKIT_WEB_VIEW(view));
-    if (watch.dialogRound == GPOINTER_TO_UINT(data))
-        watch.showsDialog = false;
+    return FALSE; // the page's own, shown by the engine (PageDialogs)
 }
 
 void PageLeaveQuery::onProcessTerminated(WebKitWebView*, int, gpointer self) noexcept
@@ -201,7 +175,9 @@ void PageLeaveQuery::onProcessTerminated(WebKitWebView*, int, gpointer self) noe
 void PageLeaveQuery::onProbeAnswered(GObject* view, GAsyncResult* result, gpointer data) noexcept
 {
     std::unique_ptr<Probe> probe(static_cast<Probe*>(data));
-    finishProbe(view, result);
+    GError* error = nullptr;
+    GObjectPtr<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+    g_clear_error(&error);
     Watch& watch = watchOf(WEBKIT_WEB_VIEW(view));
     if (watch.closesOut)
         --watch.closesOut;

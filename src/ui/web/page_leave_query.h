@@ -37,9 +37,9 @@ public:
     };
     static constexpr unsigned answerBoundMs = 1500;
 
-    // Follows the view's dialogs from now on, so that a query knows a page that waits on one;
-    // the factory of views calls it as it makes each. A query made for a view not watched
-    // watches it from then on.
+    // Takes from now on the questions the page asks for our closes, before the engine shows any;
+    // the factory of views calls it as it makes each (a page at a dialog of its own is told by
+    // PageDialogs). A query made for a view not watched watches it from then on.
     static void watch(WebKitWebView* view);
 
     PageLeaveQuery(WebKitWebView* view, std::function<void(Reply)> replied);
@@ -63,10 +63,9 @@ private:
 
     static Watch& watchOf(WebKitWebView* view);
     static void onClose(WebKitWebView*, gpointer self) noexcept;
-    static gboolean onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer watch) noexcept;
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer watch) noexcept;
     static void onProcessTerminated(WebKitWebView*, int reason, gpointer self) noexcept;
     static void onProbeAnswered(GObject* view, GAsyncResult* result, gpointer data) noexcept;
-    static void onDialogOver(GObject* view, GAsyncResult* result, gpointer data) noexcept;
 
     // The page asks the close of this query: held until the user answers.
     void takeQuestion(WebKitScriptDialog* question);

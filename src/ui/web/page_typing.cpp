@@ -19,10 +19,10 @@ constexpr std::string_view pressOnField = "press on field";
 constexpr std::string_view keyPrefix = "key ";
 
 // Each frame tells what has its focus when it gains or loses it, the frame left last telling
-// last, and again at each key the user presses there, as the key goes down and before the page's
-// own handlers see it: a page may change what it focused without a focus event (a button made a
-// text field, or removed). Return and Space are told as keys, so that they count as a press
-// only on a control. Inside a shadow tree the host is focused: its own focused element counts;
+// last, and looks again at each key the user presses there, as the key goes down and before the
+// page's own handlers see it: a page may change what it focused without a focus event (a button
+// made a text field, or removed), which it then tells. Return and Space are told as keys, each
+// one, so that they count as a press only on a control. Inside a shadow tree the host is focused: its own focused element counts;
 // where the tree is closed to us, the keys type into a field when the engine would put text
 // where its selection is. A press that lands in a field, or focuses one through its label, is
 // told once, before the focus it gives.
@@ -61,13 +61,18 @@ constexpr const char* reporter = R"JS((function () {
     return kind(document.activeElement) || (document.queryCommandEnabled('insertText') ? 'field' : '');
   };
   let press = null;
+  let told = null; // what this frame last told of its focus
+  const tellFocus = function (now, prefix) {
+    told = now;
+    channel.postMessage(prefix + now);
+  };
   const tell = function (pressed) {
     const now = focused();
     if (pressed && !pressed.told && now === 'field') {
       pressed.told = true;
       channel.postMessage('press on field');
     }
-    channel.postMessage(now);
+    tellFocus(now, '');
   };
   window.addEventListener('pointerdown', function (event) {
     if (!event.isTrusted)
@@ -88,13 +93,17 @@ constexpr const char* reporter = R"JS((function () {
   }, true);
   window.addEventListener('focusout', function (event) {
     if (event.isTrusted)
-      channel.postMessage('');
+      tellFocus('', '');
   }, true);
   window.addEventListener('keydown', function (event) {
     if (!event.isTrusted)
       return;
-    const activating = event.key === 'Enter' || event.key === ' ';
-    channel.postMessage((activating ? 'key ' : '') + focused());
+    // Return and Space are told each; other keys only where what has the focus changed unseen.
+    const now = focused();
+    if (event.key === 'Enter' || event.key === ' ')
+      tellFocus(now, 'key ');
+    else if (now !== told)
+      tellFocus(now, '');
   }, true);
 })();)JS";
 

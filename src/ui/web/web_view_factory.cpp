@@ -1,7 +1,7 @@
 #include "ui/web/web_view_factory.h"
 
 #include "ui/web/page_activation.h"
-#include "ui/web/page_dialog_keys.h"
+#include "ui/web/page_dialogs.h"
 #include "ui/web/page_leave_query.h"
 #include "ui/web/page_typing.h"
 
@@ -33,9 +33,10 @@ BuiltWebView buildWebView(SpaceWebSessionManager::Session& session, const std::v
         nullptr));
     PageActivation::attach(view);
     PageTyping::attach(view, manager.get());
-    // From the start: a dialog the page shows before it is asked to close keeps it from answering.
+    // From the start, in this order: the questions a page asks for our closes are taken first,
+    // and a dialog of its own shown before it is asked to close keeps it from answering.
     PageLeaveQuery::watch(view);
-    PageDialogKeys::attach(view);
+    PageDialogs::attach(view);
     gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
     // Swipes go back and forward only while the view is in a window: with the gesture on, the

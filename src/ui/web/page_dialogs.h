@@ -1,0 +1,25 @@
+#pragma once
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace kovi {
+
+// A page's own dialogs (an alert, a confirm, a prompt, a navigation's leave question), which the
+// engine draws inside the page's view. While one is up the page answers nothing else, so it is not
+// taken for a hung page (PageLeaveQuery). Once it is answered the engine takes it away and leaves
+// the window with nothing holding the keys: the page still shows its field focused, but what the
+// user typed next went nowhere. The keys go back to the page then, unless the user has given them
+// to something else meanwhile. Main thread only.
+class PageDialogs {
+public:
+    // Made once for each view, before it loads anything; after PageLeaveQuery::watch, which takes
+    // the questions a page asks for our own closes before any is shown.
+    static void attach(WebKitWebView* view);
+    // Whether the view's page waits on a dialog of its own.
+    static bool isShowing(WebKitWebView* view);
+
+private:
+    PageDialogs() = delete;
+};
+
+} // namespace kovi
