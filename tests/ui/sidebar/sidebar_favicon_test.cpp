@@ -65,7 +65,7 @@ TEST_F(SidebarFaviconTest, AStoredIconDeclaringAHugePictureShowsTheGlobeAtStart)
     auto* row = list().topLevelRow(id);
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->get_first_child()->has_css_class("symbol")) << "the globe stands in";
-    EXPECT_LT(peakResidentBytes() - peakBefore, 300u * 1024 * 1024);
+    EXPECT_LT(peakResidentBytes(), peakBefore + 300u * 1024 * 1024);
 }
 
 TEST_F(SidebarFaviconTest, CopyLinkShowsItsCheckMarkForASecond)

@@ -19,7 +19,8 @@ std::string pngBytes(int width, int height, unsigned rgba = 0x3366ccff);
 // makes smaller.
 std::string noisePng(int width, int height);
 
-// The most memory the process has held so far, in bytes (the kernel's high-water mark).
+// The most memory the process has held so far, in bytes (the kernel's high-water mark). The
+// kernel brings its record up to date now and then only, so a later reading may be lower.
 std::size_t peakResidentBytes();
 
 } // namespace kovi::test

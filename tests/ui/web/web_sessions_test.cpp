@@ -256,7 +256,7 @@ TEST_F(FaviconTest, AnIconDeclaringAHugePictureIsNeverDecodedWhole)
     // Stored icons go through the same decoder wherever they are shown.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(huge.data());
     EXPECT_FALSE(FaviconDecoder::decode(bytes, huge.size()));
-    EXPECT_LT(peakResidentBytes() - peakBefore, 300u * 1024 * 1024);
+    EXPECT_LT(peakResidentBytes(), peakBefore + 300u * 1024 * 1024);
 
     // Up to the limit an image is an icon, drawn at the size it is shown; one pixel more is not.
     const std::string square = pngBytes(1024, 1024);
