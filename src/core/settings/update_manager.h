@@ -35,7 +35,8 @@ public:
 };
 
 // Asks the update feed whether a newer release exists and tells the user through the presenter:
-// at start-up at most once a day and silently unless there is one, and on request always.
+// at start-up unless a check that worked is less than a day old, silently unless there is one;
+// on request always.
 // Nothing is downloaded: "Download" hands the release page to `openUrl`. Main thread only; the
 // feed is fetched asynchronously on the main loop.
 class UpdateManager {

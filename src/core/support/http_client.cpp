@@ -20,6 +20,19 @@ std::string lowercaseAscii(const char* s)
     return out;
 }
 
+// A host under "invalid" is never given an address anywhere (RFC 6761): asking the network's name
+// server for it only tells the network about it.
+bool neverResolves(SoupMessage* message)
+{
+    const char* host = g_uri_get_host(soup_message_get_uri(message));
+    if (!host)
+        return false;
+    std::string name = lowercaseAscii(host);
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    return name == "invalid" || name.ends_with(".invalid");
+}
+
 } // namespace
 
 // One request in flight. It owns its references and frees itself when libsoup is done with it;
@@ -91,6 +104,12 @@ struct HttpClient::Pending {
     static gboolean onInvalidAddress(gpointer data)
     {
         static_cast<Pending*>(data)->complete(Error{ErrorCode::InvalidInput, "The address is not valid."});
+        return G_SOURCE_REMOVE;
+    }
+
+    static gboolean onUnknownHost(gpointer data)
+    {
+        static_cast<Pending*>(data)->complete(Error{ErrorCode::Network, "The server's name does not exist."});
         return G_SOURCE_REMOVE;
     }
 
@@ -231,6 +250,10 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Callback callback)
     if (!message) {
         // Reported from the main loop like every other outcome, never from inside send().
         g_idle_add(Pending::onInvalidAddress, pending);
+        return id;
+    }
+    if (neverResolves(message)) {
+        g_idle_add(Pending::onUnknownHost, pending);
         return id;
     }
     for (const auto& [name, value] : request.headers)

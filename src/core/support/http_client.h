@@ -46,7 +46,8 @@ struct HttpResponse {
 // Completions run on the main loop. A request that is cancelled, or whose client is destroyed,
 // never calls back; other clients of the session are not touched. Errors: Network (also a body
 // cut short of the length its headers announced), Timeout (also the session's socket timeout),
-// TooLarge, InvalidInput (bad URL).
+// TooLarge, InvalidInput (bad URL). A host under ".invalid" fails with Network at once, without a
+// name lookup.
 class HttpClient : public sigc::trackable {
 public:
     using RequestId = std::uint64_t;

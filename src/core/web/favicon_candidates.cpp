@@ -3,6 +3,7 @@
 #include "core/web/navigation_policy.h"
 
 #include <algorithm>
+#include <string>
 
 namespace kovi {
 
@@ -19,9 +20,13 @@ std::vector<Url> FaviconCandidates::build(const std::vector<std::string>& declar
             continue;
         out.push_back(*resolved);
     }
-    if (auto host = pageUrl.host(); host && !host->empty()) {
-        std::string authority = host->find(':') != std::string::npos ? "[" + *host + "]" : *host;
-        if (auto fallback = Url::parse("https://" + authority + "/favicon.ico"))
+    // The site's own icon: the page's scheme, host and port, not its user name or password;
+    // asked once when the page names it too.
+    if (pageUrl.host()) {
+        const auto port = pageUrl.port();
+        auto fallback = Url::parse(pageUrl.schemeLowercased() + "://" + std::string(pageUrl.rawHost())
+                                   + (port ? ":" + std::to_string(*port) : "") + "/favicon.ico");
+        if (fallback && mayFetch(*fallback) && std::find(out.begin(), out.end(), *fallback) == out.end())
             out.push_back(*fallback);
     }
     return out;

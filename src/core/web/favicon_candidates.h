@@ -20,7 +20,8 @@ public:
 
     // The page's declared icon addresses resolved against the page address (in document order,
     // the first maxDeclared, those longer than maxAddressBytes or that may not be fetched
-    // skipped), then "https://<host>/favicon.ico" when the page has a host.
+    // skipped), then "/favicon.ico" of the page's own origin (scheme, host and port) when that
+    // may be fetched.
     static std::vector<Url> build(const std::vector<std::string>& declared, const Url& pageUrl);
     // Whether an icon may be asked for at this address, first or after a redirect: only what a
     // page's own image could ask for, an http or https address with a host and a port the engine

@@ -1,18 +1,82 @@
 #include "core/support/http_client.h"
 
+#include "core/support/gobject_ptr.h"
 #include "core/support/http_session.h"
 
 #include "support/loopback_server.h"
 #include "support/main_loop.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 namespace kovi {
 namespace {
 
 using test::LoopbackServer;
+
+// The process's name resolver while a test runs: it notes each name asked of it and finds none.
+struct RecordingResolver {
+    GResolver parent;
+};
+struct RecordingResolverClass {
+    GResolverClass parent;
+};
+G_DEFINE_TYPE(RecordingResolver, recording_resolver, G_TYPE_RESOLVER)
+
+std::set<std::string> namesLookedUp;
+
+GList* lookUp(GResolver*, const char* name, GResolverNameLookupFlags, GCancellable*, GError** error)
+{
+    namesLookedUp.emplace(name);
+    g_set_error(error, G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, "No such name here");
+    return nullptr;
+}
+
+void lookUpAsync(GResolver* resolver, const char* name, GResolverNameLookupFlags flags, GCancellable* cancellable,
+                 GAsyncReadyCallback done, gpointer data)
+{
+    GTask* task = g_task_new(resolver, cancellable, done, data);
+    GError* error = nullptr;
+    lookUp(resolver, name, flags, cancellable, &error);
+    g_task_return_error(task, error);
+    g_object_unref(task);
+}
+
+GList* lookUpFinish(GResolver*, GAsyncResult* result, GError** error)
+{
+    return static_cast<GList*>(g_task_propagate_pointer(G_TASK(result), error));
+}
+
+void recording_resolver_class_init(RecordingResolverClass* klass)
+{
+    GResolverClass* resolver = G_RESOLVER_CLASS(klass);
+    resolver->lookup_by_name_with_flags = lookUp;
+    resolver->lookup_by_name_with_flags_async = lookUpAsync;
+    resolver->lookup_by_name_with_flags_finish = lookUpFinish;
+}
+
+void recording_resolver_init(RecordingResolver*) {}
+
+// Puts a recording resolver in place of the process's own for its lifetime.
+class ResolverInUse {
+public:
+    ResolverInUse()
+    {
+        namesLookedUp.clear();
+        auto mine = GObjectPtr<GResolver>::adopt(G_RESOLVER(g_object_new(recording_resolver_get_type(), nullptr)));
+        g_resolver_set_default(mine.get());
+    }
+    ~ResolverInUse() { g_resolver_set_default(m_previous.get()); }
+    ResolverInUse(const ResolverInUse&) = delete;
+    ResolverInUse& operator=(const ResolverInUse&) = delete;
+
+private:
+    GObjectPtr<GResolver> m_previous = GObjectPtr<GResolver>::adopt(g_resolver_get_default());
+};
 
 std::optional<Result<HttpResponse>> fetch(HttpClient& client, HttpRequest request, double wait = 10)
 {
@@ -77,6 +141,27 @@ TEST(HttpClientTest, FailuresAreTyped)
     auto refused = fetch(client, {.url = closed});
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->error().code, ErrorCode::Network);
+}
+
+// A name under .invalid never resolves: the update feed's placeholder asked the network's name
+// server at every start. It fails at once, as an unreachable server does.
+TEST(HttpClientTest, NamesThatNeverResolveAreNotAskedOfTheNetwork)
+{
+    ResolverInUse resolver;
+    HttpSession session;
+    g_object_set(session.soup(), "proxy-resolver", nullptr, nullptr); // names go to the resolver itself
+    HttpClient client(session);
+    auto ordinary = fetch(client, {.url = "http://feed.example/latest.json"});
+    ASSERT_TRUE(ordinary);
+    EXPECT_EQ(ordinary->error().code, ErrorCode::Network);
+    EXPECT_EQ(namesLookedUp, std::set<std::string>{"feed.example"});
+
+    for (const char* url : {"https://updates.kovi.invalid/latest.json", "http://FEED.Invalid.:8080/", "http://invalid/"}) {
+        auto reserved = fetch(client, {.url = url}, 2);
+        ASSERT_TRUE(reserved) << url;
+        EXPECT_EQ(reserved->error().code, ErrorCode::Network) << url;
+    }
+    EXPECT_EQ(namesLookedUp, std::set<std::string>{"feed.example"});
 }
 
 TEST(HttpClientTest, RedirectsAreFollowedUnlessTurnedOff)

@@ -13,7 +13,9 @@ std::vector<std::string> texts(const std::vector<Url>& urls)
     return out;
 }
 
-TEST(FaviconCandidatesTest, DeclaredIconsInOrderThenTheSiteIconOverHttps)
+// The site's icon is asked of the page's own server: an http page on port 8080 had it asked over
+// TLS on port 443 of its host.
+TEST(FaviconCandidatesTest, DeclaredIconsInOrderThenTheIconOfThePagesOwnOrigin)
 {
     auto page = *Url::parse("http://example.test:8080/docs/page.html?q=1");
     auto list = FaviconCandidates::build({"/icons/a.png", "b.ico", "https://cdn.test/c.svg"}, page);
@@ -21,8 +23,12 @@ TEST(FaviconCandidatesTest, DeclaredIconsInOrderThenTheSiteIconOverHttps)
                                "http://example.test:8080/icons/a.png",
                                "http://example.test:8080/docs/b.ico",
                                "https://cdn.test/c.svg",
-                               "https://example.test/favicon.ico",
+                               "http://example.test:8080/favicon.ico",
                            }));
+    EXPECT_EQ(texts(FaviconCandidates::build({"/favicon.ico"}, *Url::parse("HTTPS://site.test/a"))),
+              (std::vector<std::string>{"https://site.test/favicon.ico"}));
+    EXPECT_EQ(texts(FaviconCandidates::build({}, *Url::parse("https://user:secret@site.test/a"))),
+              (std::vector<std::string>{"https://site.test/favicon.ico"}));
 }
 
 // The fetcher asked a port the engine refuses to pages (6667, where a page's own image request
@@ -63,8 +69,9 @@ TEST(FaviconCandidatesTest, PagesWithoutAHostGetNoSiteIcon)
 {
     auto page = *Url::parse("file:///home/user/page.html");
     EXPECT_TRUE(FaviconCandidates::build({}, page).empty());
+    EXPECT_TRUE(FaviconCandidates::build({}, *Url::parse("ftp://site.test/")).empty());
     auto ipv6 = *Url::parse("http://[::1]:9000/");
-    EXPECT_EQ(texts(FaviconCandidates::build({}, ipv6)), (std::vector<std::string>{"https://[::1]/favicon.ico"}));
+    EXPECT_EQ(texts(FaviconCandidates::build({}, ipv6)), (std::vector<std::string>{"http://[::1]:9000/favicon.ico"}));
 }
 
 TEST(FaviconCandidatesTest, AcceptsSuccessfulNonEmptyBodiesBelowTwoMillionBytes)

@@ -61,8 +61,11 @@ TEST_F(WebSessionsTest, SpacesKeepCookiesAndStorageApartAndTabsOfOneSpaceShareTh
             EXPECT_EQ(request.headers.at("cookie"), "who=alice");
         }
     }
-    EXPECT_EQ(server.requests().back().path, "/read");
-    EXPECT_EQ(server.requests().back().headers.count("cookie"), 0u);
+    // The other space's page, the last one asked for (a site icon may be asked after it).
+    const auto& requests = server.requests();
+    auto last = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) { return r.path == "/read"; });
+    ASSERT_NE(last, requests.rend());
+    EXPECT_EQ(last->headers.count("cookie"), 0u);
     EXPECT_NE(webkit_web_view_get_network_session(viewOf(otherSpace)),
               webkit_web_view_get_network_session(viewOf(writer)));
     // Each persistent session keeps its data in a folder named after its space.
