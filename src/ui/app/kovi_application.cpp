@@ -343,16 +343,18 @@ void KoviApplication::on_activate()
 void KoviApplication::on_open(const type_vec_files& files, const Glib::ustring&)
 {
     // Addresses handed over by the desktop (a link opened elsewhere, a page opened with Kovi):
-    // each in a new tab of the current space. Other schemes could run script or reach places
-    // a page may not, so they are refused.
+    // each in a new tab of the current space, the first shown. Other schemes could run script or
+    // reach places a page may not, so they are refused.
+    std::vector<Url> urls;
     for (const auto& file : files) {
         const std::string uri = file->get_uri();
         const auto url = Url::parse(uri);
         if (url && (url->isHttpOrHttps() || url->schemeLowercased() == "file"))
-            m_context->state.createNewTab(*url);
+            urls.push_back(*url);
         else
             std::cerr << "Kovi can't open " << uri << '\n';
     }
+    m_context->state.createNewTabs(urls);
     activate();
 }
 
