@@ -139,6 +139,10 @@ int KoviApplication::claimProfile()
         return -1;
     case ProfileLock::Claim::HandedOver:
         return 0;
+    case ProfileLock::Claim::Refused:
+        std::cerr << "Kovi already runs with this profile (" << profile << ") and refused these addresses: "
+                  << "it takes at most " << (ProfileLock::maxRequestBytes >> 20) << " MiB of them at once.\n";
+        return 1;
     case ProfileLock::Claim::Unanswered:
         break;
     }
