@@ -93,10 +93,10 @@ Glib::RefPtr<KoviApplication> KoviApplication::create(Options options)
     return Glib::make_refptr_for_instance<KoviApplication>(new KoviApplication(std::move(options)));
 }
 
+// The profile, not the name on the session bus, decides which copy runs (ProfileLock): as a
+// unique application every start on the bus, whatever its profile, would go to the first copy.
 KoviApplication::KoviApplication(Options options)
-    : Gtk::Application(applicationId,
-                       Gio::Application::Flags::HANDLES_OPEN |
-                           (options.nonUnique ? Gio::Application::Flags::NON_UNIQUE : Gio::Application::Flags::NONE)),
+    : Gtk::Application(applicationId, Gio::Application::Flags::HANDLES_OPEN | Gio::Application::Flags::NON_UNIQUE),
       m_options(std::move(options))
 {
 }
@@ -112,14 +112,11 @@ bool KoviApplication::local_command_line_vfunc(char**& arguments, int& exitStatu
 
 int KoviApplication::on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>&)
 {
-    // Tests run several application objects in one process, each on a folder of its own.
-    return m_options.nonUnique ? -1 : claimProfile();
+    return m_options.lockProfile ? claimProfile() : -1;
 }
 
 int KoviApplication::claimProfile()
 {
-    // The session bus, when there is one, would hand the addresses over too, but only the lock
-    // guards the profile without it, or from a copy registered under another name.
     ProfileLock::Request request;
     if (m_arguments && *m_arguments && **m_arguments) {
         for (char** argument = *m_arguments + 1; *argument; ++argument)
@@ -152,8 +149,8 @@ int KoviApplication::claimProfile()
 
 void KoviApplication::openHandedOver(const std::vector<std::string>& addresses, const std::string& activationToken)
 {
-    // Through the same calls as the bus's hand-over: the starter's token lets the window come to
-    // the front, and the addresses meet the same checks as the launcher's.
+    // As the toolkit hands over a remote start's: the starter's token lets the window come to the
+    // front, and the addresses meet the same checks as the launcher's.
     std::map<Glib::ustring, Glib::VariantBase> platform;
     if (!activationToken.empty()) {
         const auto token = Glib::Variant<Glib::ustring>::create(activationToken);

@@ -1,6 +1,6 @@
 // What the desktop sees of the program: the application icon, found in the build tree as well as
-// installed, on every window; and addresses handed over by the launcher, each opened in a tab,
-// however many come at once.
+// installed, on every window; addresses handed over by the launcher, each opened in a tab, however
+// many come at once; and one copy per profile, on a session bus too.
 #include "app_runs.h"
 #include "support/kovi_process.h"
 
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace kovi::test {
 namespace {
@@ -153,6 +154,96 @@ TEST(HandedOver, ThreeHundredAddressesAreAllKeptAndStartAFewPageProcesses)
     EXPECT_EQ(tabs.size(), 302u);
     for (const std::string& address : many)
         EXPECT_TRUE(tabs.contains(address)) << address;
+}
+
+// A session bus of the test's own, which starts no service.
+class SessionBus {
+public:
+    explicit SessionBus(const TempDir& dir)
+        : m_address("unix:path=" + dir.file("bus"))
+    {
+        dir.write("bus.conf", "<busconfig><type>session</type><listen>" + m_address +
+                                  "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                  "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                  "<allow own=\"*\"/></policy></busconfig>");
+        const std::string config = "--config-file=" + dir.file("bus.conf");
+        std::vector<gchar*> argv{const_cast<gchar*>("dbus-daemon"), const_cast<gchar*>("--nofork"),
+                                 const_cast<gchar*>(config.c_str()), nullptr};
+        GError* error = nullptr;
+        if (!g_spawn_async(nullptr, argv.data(), nullptr,
+                           GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                       G_SPAWN_STDERR_TO_DEV_NULL),
+                           nullptr, nullptr, &m_pid, &error)) {
+            ADD_FAILURE() << "cannot start dbus-daemon: " << error->message;
+            g_clear_error(&error);
+            return;
+        }
+        m_ready = runUntilGtk([&] { return dir.exists("bus"); }, 20);
+    }
+    ~SessionBus()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            g_spawn_close_pid(m_pid);
+        }
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    bool ready() const { return m_ready; }
+    const std::string& address() const { return m_address; }
+
+private:
+    std::string m_address;
+    GPid m_pid = -1;
+    bool m_ready = false;
+};
+
+// The program's shown window, once one is there; empty when none comes.
+std::string windowOf(const Process& kovi)
+{
+    std::string window;
+    runUntilGtk([&] {
+        window = capture("xdotool search --onlyvisible --pid " + std::to_string(kovi.pid()) + " 2>/dev/null");
+        return !window.empty();
+    }, 30);
+    return window;
+}
+
+// With a session bus, a start on another profile (other XDG folders) handed its address to the
+// copy running on the first: it opened there, with that profile's cookies, and the other profile
+// never started. On one bus each profile runs a copy of its own with its own window, and a start
+// on either profile hands its address to that profile's copy.
+TEST(HandedOver, OnOneSessionBusEachProfileRunsACopyOfItsOwn)
+{
+    TempDir busDir, one, other, laterOne, laterOther;
+    SessionBus bus(busDir);
+    ASSERT_TRUE(bus.ready());
+    const auto oneProfile = profileAt(one.path(), bus.address());
+    const auto otherProfile = profileAt(other.path(), bus.address());
+
+    Process first(one.path(), {"http://127.0.0.1:9/one"}, oneProfile);
+    ASSERT_TRUE(runUntilGtk([&] { return savedIn(one, "/one"); }, 30)) << one.read("stderr.log");
+    Process second(other.path(), {"http://127.0.0.1:9/other"}, otherProfile);
+    ASSERT_TRUE(runUntilGtk([&] { return savedIn(other, "/other"); }, 30))
+        << "the other profile did not start; its start printed: " << other.read("stderr.log");
+    EXPECT_FALSE(windowOf(first).empty());
+    EXPECT_FALSE(windowOf(second).empty());
+
+    Process toOne(laterOne.path(), {"http://127.0.0.1:9/one-later"}, oneProfile);
+    EXPECT_EQ(toOne.wait(30), 0) << laterOne.read("stderr.log");
+    Process toOther(laterOther.path(), {"http://127.0.0.1:9/other-later"}, otherProfile);
+    EXPECT_EQ(toOther.wait(30), 0) << laterOther.read("stderr.log");
+    EXPECT_TRUE(runUntilGtk([&] { return savedIn(one, "/one-later") && savedIn(other, "/other-later"); }, 20));
+
+    for (Process* copy : {&first, &second}) {
+        kill(copy->pid(), SIGTERM);
+        EXPECT_EQ(copy->wait(30), 0);
+    }
+    EXPECT_EQ(savedTabs(one.path()), (std::set<std::string>{"http://127.0.0.1:9/one", "http://127.0.0.1:9/one-later"}));
+    EXPECT_EQ(savedTabs(other.path()),
+              (std::set<std::string>{"http://127.0.0.1:9/other", "http://127.0.0.1:9/other-later"}));
 }
 
 } // namespace
