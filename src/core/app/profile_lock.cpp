@@ -33,7 +33,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* acknowledgement = "ok\n";
+// The running copy's answer: it took the request, or refused it. A copy that closes unanswered
+// may be quitting: the later start tries again.
+constexpr std::string_view acknowledgement = "ok\n";
+constexpr std::string_view refusal = "refused\n";
 // A later start writes its whole request at once; one that stalls is dropped.
 constexpr unsigned requestMilliseconds = 5000;
 constexpr std::size_t maxPeers = 16;
@@ -129,19 +132,20 @@ private:
     int m_fd;
 };
 
-// Waits for `events` on `fd` until `deadline`.
-bool waitFor(int fd, short events, Clock::time_point deadline)
+// Waits for `events` on `fd` until `deadline`: the events that came (a hang-up or an error
+// among them), 0 when none did.
+short waitFor(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return false;
+            return 0;
         pollfd entry{fd, events, 0};
         const int ready = poll(&entry, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
         if (ready > 0)
-            return true;
+            return entry.revents;
         if (ready < 0 && errno != EINTR)
-            return false;
+            return 0;
     }
 }
 
@@ -203,54 +207,64 @@ ProfileLock::Claim ProfileLock::claim(const Request& request, Received received,
         const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
         if (left <= 0)
             return Claim::Unanswered;
-        if (handOver(request, left))
-            return Claim::HandedOver;
+        if (const auto answered = handOver(request, left))
+            return *answered;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
-bool ProfileLock::handOver(const Request& request, double secondsLeft) const
+std::optional<ProfileLock::Claim> ProfileLock::handOver(const Request& request, double secondsLeft) const
 {
     if (!fitsSocketAddress(m_socketPath) || !isPrivateFolder(files::join(m_runtimeDirectory, paths::appFolderName)))
-        return false;
+        return std::nullopt;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secondsLeft));
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.get() < 0)
-        return false;
+        return std::nullopt;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, m_socketPath.c_str(), m_socketPath.size() + 1);
     if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return false; // nobody there yet, or its queue is full: the caller tries again
+        return std::nullopt; // nobody there yet, or its queue is full: the caller tries again
+    // A copy that refuses the request answers before it has read it all, and stops reading: what
+    // it said is read below.
     const std::string text = requestText(request);
     std::size_t sent = 0;
     while (sent < text.size()) {
         const ssize_t n = send(socket.get(), text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n > 0)
+        if (n > 0) {
             sent += static_cast<std::size_t>(n);
-        else if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            (void)waitFor(socket.get(), POLLOUT, deadline);
-        else
-            return false;
-        if (Clock::now() >= deadline)
-            return false;
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            const short events = waitFor(socket.get(), POLLOUT | POLLIN, deadline);
+            if (events == 0)
+                return std::nullopt;
+            if (events & ~POLLOUT)
+                break;
+        } else {
+            break;
+        }
     }
-    shutdown(socket.get(), SHUT_WR);
+    if (sent == text.size())
+        shutdown(socket.get(), SHUT_WR);
     std::string answer;
     char buffer[16];
-    while (answer.size() < std::strlen(acknowledgement)) {
+    while (answer.find('\n') == std::string::npos && answer.size() < refusal.size()) {
         if (!waitFor(socket.get(), POLLIN, deadline))
-            return false;
+            return std::nullopt;
         const ssize_t n = recv(socket.get(), buffer, sizeof buffer, 0);
         if (n == 0)
-            return false; // closed unanswered: it may be quitting
+            return std::nullopt; // closed unanswered: it may be quitting
         if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
+            return std::nullopt;
         if (n > 0)
             answer.append(buffer, static_cast<std::size_t>(n));
     }
-    return answer == acknowledgement;
+    if (answer == acknowledgement)
+        return Claim::HandedOver;
+    if (answer == refusal)
+        return Claim::Refused;
+    return std::nullopt;
 }
 
 void ProfileLock::serve(Received received)
@@ -339,7 +353,7 @@ void ProfileLock::readMore(const std::shared_ptr<Peer>& peer)
             if (size == 0)
                 return answer(peer);
             if (peer->text.size() + size > maxRequestBytes)
-                return drop(peer);
+                return reply(peer, refusal);
             peer->text.append(data, size);
             readMore(peer);
         },
@@ -348,17 +362,24 @@ void ProfileLock::readMore(const std::shared_ptr<Peer>& peer)
 
 void ProfileLock::answer(const std::shared_ptr<Peer>& peer)
 {
-    const auto request = parseRequest(peer->text);
     // A start that gave up waiting has told its user so: nothing of it opens behind their back.
     const auto hangUp = Glib::IOCondition::IO_HUP;
-    if (!request || (peer->connection->get_socket()->condition_check(hangUp) & hangUp) == hangUp)
+    if ((peer->connection->get_socket()->condition_check(hangUp) & hangUp) == hangUp)
         return drop(peer);
+    const auto request = parseRequest(peer->text);
+    if (!request)
+        return reply(peer, refusal);
     m_received(*request);
     if (peer->gone)
         return; // stopped serving while handling it
+    reply(peer, acknowledgement);
+}
+
+void ProfileLock::reply(const std::shared_ptr<Peer>& peer, std::string_view line)
+{
     auto output = peer->connection->get_output_stream();
     output->write_all_async(
-        acknowledgement, std::strlen(acknowledgement),
+        line.data(), line.size(),
         [this, peer, output](Glib::RefPtr<Gio::AsyncResult>& result) {
             gsize written = 0;
             try {

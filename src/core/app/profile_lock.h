@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovi {
@@ -31,10 +32,11 @@ public:
     enum class Claim {
         Owner,      // this copy has the profile
         HandedOver, // the running copy took the request
+        Refused,    // the running copy refused it: larger than maxRequestBytes
         Unanswered, // the running copy did not answer in time
     };
 
-    // A running copy refuses larger requests.
+    // A running copy refuses larger requests, and says so.
     static constexpr std::size_t maxRequestBytes = 1 << 20;
 
     // `runtimeDirectory` nullopt: the user's runtime folder (GLib falls back to the cache folder
@@ -60,11 +62,14 @@ public:
 private:
     struct Peer;
 
-    bool handOver(const Request& request, double secondsLeft) const;
+    // What came back of one attempt; nullopt: no answer (nobody there yet, or quitting).
+    std::optional<Claim> handOver(const Request& request, double secondsLeft) const;
     void serve(Received received);
     bool onIncoming(const Glib::RefPtr<Gio::SocketConnection>& connection);
     void readMore(const std::shared_ptr<Peer>& peer);
     void answer(const std::shared_ptr<Peer>& peer);
+    // Writes `line` (text that lives as long as the program) to the peer, then lets it go.
+    void reply(const std::shared_ptr<Peer>& peer, std::string_view line);
     void drop(const std::shared_ptr<Peer>& peer);
 
     std::string m_dataDirectory;

@@ -298,6 +298,11 @@ public:
     void addTabToItsSpace(Tab tab);
     // A new tab for the URL in the current space, added with addTab.
     void createNewTab(const Url& url);
+    // New tabs for the URLs in the current space, in their order, saved once. The first is shown
+    // as createNewTab shows its tab; the others wait in the sidebar as restored tabs do, their
+    // pages neither loaded nor visited until the user shows them (hundreds handed over at once
+    // would otherwise each start a page process).
+    void createNewTabs(const std::vector<Url>& urls);
     // A tab addTab made (a new tab, a link opened in one) is there for its first address until
     // it shows a page or is sent elsewhere: should that address be a download, the tab has
     // nothing to show. Restored and reopened tabs never are. Kept for this run only.
@@ -559,6 +564,9 @@ private:
 
     // Stores a tab being added and lists it in its space's orders (see addTab).
     void listAddedTab(const Tab& tab);
+    // The same, where the sidebar order of the space at `index` (-1: none, or a pinned tab) is
+    // complete already.
+    void listInCompletedOrder(const Tab& tab, int index);
     // Record helpers: copy out, change, write back.
     Tab* findTab(const Uuid& id);
     const Tab* findTab(const Uuid& id) const;

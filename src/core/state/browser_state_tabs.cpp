@@ -47,27 +47,48 @@ void BrowserState::addTabToItsSpace(Tab tab)
 
 void BrowserState::listAddedTab(const Tab& tab)
 {
+    const int index = tab.isPinned ? -1 : spaceIndex(tab.spaceId);
+    completeSidebarOrder(index);
+    listInCompletedOrder(tab, index);
+}
+
+void BrowserState::listInCompletedOrder(const Tab& tab, int index)
+{
     const Uuid& id = tab.id;
     if (!m_tabs.contains(id))
         m_openedForFirstNavigation.insert(id);
     putTab(tab);
-    if (!tab.isPinned) {
-        int index = spaceIndex(tab.spaceId);
-        if (index >= 0) {
-            completeSidebarOrder(index);
-            Space& space = mutableSpace(index);
-            // A tab that is listed already (a re-added id) keeps its one place.
-            if (!contains(space.tabOrder, id))
-                space.tabOrder.push_back(id);
-            if (!tab.folderId && !contains(space.sidebarOrder, SidebarItem::tab(id)))
-                space.sidebarOrder.push_back(SidebarItem::tab(id));
-        }
-    }
+    if (index < 0)
+        return;
+    Space& space = mutableSpace(index);
+    // A tab that is listed already (a re-added id) keeps its one place.
+    if (!contains(space.tabOrder, id))
+        space.tabOrder.push_back(id);
+    if (!tab.folderId && !contains(space.sidebarOrder, SidebarItem::tab(id)))
+        space.sidebarOrder.push_back(SidebarItem::tab(id));
 }
 
 void BrowserState::createNewTab(const Url& url)
 {
     addTab(Tab(Uuid::random(), url, std::nullopt, false, false, m_currentSpaceId, std::nullopt));
+}
+
+void BrowserState::createNewTabs(const std::vector<Url>& urls)
+{
+    if (urls.empty())
+        return;
+    ChangeScope scope(*this);
+    // Completed once, not at each tab: thousands of addresses are listed at once.
+    const int index = currentSpaceIndex();
+    completeSidebarOrder(index);
+    std::optional<Uuid> first;
+    for (const Url& url : urls) {
+        const Tab tab(Uuid::random(), url, std::nullopt, false, false, m_currentSpaceId, std::nullopt);
+        listInCompletedOrder(tab, index);
+        first = first.value_or(tab.id);
+    }
+    setActiveTabId(first);
+    saveState();
 }
 
 void BrowserState::endFirstNavigation(const Uuid& tabId)

@@ -93,10 +93,10 @@ Glib::RefPtr<KoviApplication> KoviApplication::create(Options options)
     return Glib::make_refptr_for_instance<KoviApplication>(new KoviApplication(std::move(options)));
 }
 
+// The profile, not the name on the session bus, decides which copy runs (ProfileLock): as a
+// unique application every start on the bus, whatever its profile, would go to the first copy.
 KoviApplication::KoviApplication(Options options)
-    : Gtk::Application(applicationId,
-                       Gio::Application::Flags::HANDLES_OPEN |
-                           (options.nonUnique ? Gio::Application::Flags::NON_UNIQUE : Gio::Application::Flags::NONE)),
+    : Gtk::Application(applicationId, Gio::Application::Flags::HANDLES_OPEN | Gio::Application::Flags::NON_UNIQUE),
       m_options(std::move(options))
 {
 }
@@ -112,14 +112,11 @@ bool KoviApplication::local_command_line_vfunc(char**& arguments, int& exitStatu
 
 int KoviApplication::on_handle_local_options(const Glib::RefPtr<Glib::VariantDict>&)
 {
-    // Tests run several application objects in one process, each on a folder of its own.
-    return m_options.nonUnique ? -1 : claimProfile();
+    return m_options.lockProfile ? claimProfile() : -1;
 }
 
 int KoviApplication::claimProfile()
 {
-    // The session bus, when there is one, would hand the addresses over too, but only the lock
-    // guards the profile without it, or from a copy registered under another name.
     ProfileLock::Request request;
     if (m_arguments && *m_arguments && **m_arguments) {
         for (char** argument = *m_arguments + 1; *argument; ++argument)
@@ -139,6 +136,10 @@ int KoviApplication::claimProfile()
         return -1;
     case ProfileLock::Claim::HandedOver:
         return 0;
+    case ProfileLock::Claim::Refused:
+        std::cerr << "Kovi already runs with this profile (" << profile << ") and refused these addresses: "
+                  << "it takes at most " << (ProfileLock::maxRequestBytes >> 20) << " MiB of them at once.\n";
+        return 1;
     case ProfileLock::Claim::Unanswered:
         break;
     }
@@ -148,8 +149,8 @@ int KoviApplication::claimProfile()
 
 void KoviApplication::openHandedOver(const std::vector<std::string>& addresses, const std::string& activationToken)
 {
-    // Through the same calls as the bus's hand-over: the starter's token lets the window come to
-    // the front, and the addresses meet the same checks as the launcher's.
+    // As the toolkit hands over a remote start's: the starter's token lets the window come to the
+    // front, and the addresses meet the same checks as the launcher's.
     std::map<Glib::ustring, Glib::VariantBase> platform;
     if (!activationToken.empty()) {
         const auto token = Glib::Variant<Glib::ustring>::create(activationToken);
@@ -343,16 +344,18 @@ void KoviApplication::on_activate()
 void KoviApplication::on_open(const type_vec_files& files, const Glib::ustring&)
 {
     // Addresses handed over by the desktop (a link opened elsewhere, a page opened with Kovi):
-    // each in a new tab of the current space. Other schemes could run script or reach places
-    // a page may not, so they are refused.
+    // each in a new tab of the current space, the first shown. Other schemes could run script or
+    // reach places a page may not, so they are refused.
+    std::vector<Url> urls;
     for (const auto& file : files) {
         const std::string uri = file->get_uri();
         const auto url = Url::parse(uri);
         if (url && (url->isHttpOrHttps() || url->schemeLowercased() == "file"))
-            m_context->state.createNewTab(*url);
+            urls.push_back(*url);
         else
             std::cerr << "Kovi can't open " << uri << '\n';
     }
+    m_context->state.createNewTabs(urls);
     activate();
 }
 

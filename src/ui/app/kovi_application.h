@@ -36,7 +36,7 @@ public:
         std::string defaultsPath;                    // empty: Defaults::defaultFilePath()
         std::optional<std::string> updateFeedUrl;    // nullopt: the built-in feed
         bool startupUpdateCheck = true;
-        bool nonUnique = false; // tests: no single-instance registration
+        bool lockProfile = true; // false: tests, several in one process, each on a folder of its own
         std::optional<ViewSlots> slots;              // nullopt: defaultViewSlots()
     };
 

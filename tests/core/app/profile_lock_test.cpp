@@ -1,6 +1,7 @@
 // Two starts on one profile, in two processes: the later one hands its addresses to the one that
 // holds the profile; a holder killed outright leaves nothing that blocks the next start; what a
-// local process writes to the socket is refused unless it is a well-formed request.
+// local process writes to the socket is refused, and told so, unless it is a well-formed request
+// of at most maxRequestBytes.
 #include "core/app/profile_lock.h"
 #include "support/main_loop.h"
 #include "support/temp_dir.h"
@@ -267,8 +268,18 @@ TEST_F(ProfileLockTest, WhatIsNotAWellFormedRequestIsRefusedAndTheHolderGoesOnSe
                                      std::string("open http://a.test/\r\nend\n"),
                                      std::string("token a\ntoken b\nend\n"), std::string("\0end\n", 5),
                                      std::string(4096, '\n'), huge}) {
-        EXPECT_EQ(talk(holder.socketPath(), bytes), "") << bytes.substr(0, 80);
+        EXPECT_EQ(talk(holder.socketPath(), bytes), "refused\n") << bytes.substr(0, 80);
     }
+    EXPECT_TRUE(received.empty());
+
+    // A later start with more addresses than that is told at once, where it used to try again
+    // until its bound had passed and then take the holder for one that does not answer.
+    const std::vector<std::string> many(12, "http://example.test/" + std::string(120 * 1024, 'a'));
+    const auto start = Clock::now();
+    Peer tooMany(data, runtime, many);
+    EXPECT_EQ(tooMany.nextLine(), "refused");
+    EXPECT_EQ(tooMany.wait(), 1);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(received.empty());
 
     // A peer that connects and says nothing holds up no one.

@@ -307,6 +307,38 @@ TEST_F(TabsTest, ATabAddedToASpaceNotShownWaitsThereForTheUser)
     EXPECT_EQ(state->activeTabId(), shown.id);
 }
 
+// Three hundred addresses handed over at once each became the shown tab in turn, and each tab
+// shown starts a page process: the program ran out of them. Now they are listed in their order,
+// the first shown, the others waiting unvisited as restored tabs do; one address is shown as
+// before.
+TEST_F(TabsTest, ManyAddressesAtOnceShowTheFirstAndListTheOthersUnshown)
+{
+    start();
+    const Uuid before = open("https://before.example/");
+    const std::size_t visits = state->history().size();
+    std::vector<Url> urls;
+    for (int i = 0; i < 300; ++i)
+        urls.push_back(url("https://many.example/" + std::to_string(i)));
+    int shown = 0;
+    auto counter = state->activeTabIdChanged.connect([&] { ++shown; });
+    state->createNewTabs(urls);
+    counter.disconnect();
+
+    EXPECT_EQ(shown, 1);
+    const std::vector<Uuid>& order = shownSpace().tabOrder;
+    ASSERT_EQ(order.size(), 301u);
+    EXPECT_EQ(order.front(), before);
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        EXPECT_EQ(state->tab(order[i + 1])->url, urls[i]);
+    EXPECT_EQ(state->activeTabId(), order[1]);
+    ASSERT_EQ(state->history().size(), visits + 1) << "a visit of a page not shown";
+    EXPECT_EQ(state->history().front().url, urls.front());
+
+    state->createNewTabs({url("https://one.example/")});
+    EXPECT_EQ(state->activeTab()->url, url("https://one.example/"));
+    EXPECT_EQ(restart().tabs().size(), 302u);
+}
+
 TEST_F(TabsTest, PageReportsChangeMemoryOnly)
 {
     start();

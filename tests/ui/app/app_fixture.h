@@ -118,7 +118,7 @@ public:
         options.defaultsPath = folder + "/config/defaults.json";
         options.updateFeedUrl = feedUrl ? feedUrl : std::optional<std::string>("http://127.0.0.1:9/updates/latest.json");
         options.startupUpdateCheck = startupUpdateCheck;
-        options.nonUnique = true;
+        options.lockProfile = false;
         options.slots = std::move(slots);
         app = KoviApplication::create(std::move(options));
         app->register_application();

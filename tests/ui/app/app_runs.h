@@ -56,7 +56,7 @@ inline Glib::RefPtr<KoviApplication> makeApplication(const std::string& home)
     options.defaultsPath = home + "/config/KoviBrowser/defaults.json";
     options.updateFeedUrl = "http://127.0.0.1:9/updates/latest.json";
     options.startupUpdateCheck = false;
-    options.nonUnique = true;
+    options.lockProfile = false;
     return KoviApplication::create(std::move(options));
 }
 

@@ -1,7 +1,8 @@
 // Another start of the program for the profile lock's tests, in a process of its own:
 //     kovi_profile_lock_peer DATA-FOLDER RUNTIME-FOLDER BOUND-SECONDS [ADDRESS…]
-// claims the profile and prints what came of it ("owner", "handed-over", "unanswered"); as the
-// owner it goes on and prints each later start's request as "request TOKEN|- ADDRESS…".
+// claims the profile and prints what came of it ("owner", "handed-over", "refused",
+// "unanswered"); as the owner it goes on and prints each later start's request as
+// "request TOKEN|- ADDRESS…".
 #include "core/app/profile_lock.h"
 
 #include <giomm/init.h>
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
     case kovi::ProfileLock::Claim::HandedOver:
         say("handed-over");
         return 0;
+    case kovi::ProfileLock::Claim::Refused:
+        say("refused");
+        return 1;
     case kovi::ProfileLock::Claim::Unanswered:
         say("unanswered");
         return 1;
