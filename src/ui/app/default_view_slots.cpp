@@ -12,6 +12,7 @@
 #include "ui/settings/account_settings_view.h"
 #include "ui/settings/settings_window_controller.h"
 #include "ui/sidebar/sidebar_view.h"
+#include "ui/web/page_focus_area.h"
 #include "ui/web/web_view_slots.h"
 #include "ui/windows/floating_windows.h"
 #include "ui/windows/window_slots.h"
@@ -44,6 +45,7 @@ ViewSlots defaultViewSlots()
     slots.findBar = [](AppContext& ctx) -> Gtk::Widget* { return ctx.web ? makeFindBarView(*ctx.web) : nullptr; };
     slots.historyPanel = makeHistoryPanel;
     slots.downloadsPanel = makeDownloadsPanel;
+    slots.pageFocusArea = PageFocusArea::ask;
     slots.bookmarkStrip = makeBookmarkStrip;
     slots.librarySheet = makeLibrarySheet;
     slots.accountPanel = [](AppContext& ctx) -> Gtk::Widget* {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <graphene.h>
+
 #include <functional>
+#include <optional>
 
 namespace Gtk {
 class Widget;
@@ -48,6 +51,10 @@ struct ViewSlots {
     std::function<Gtk::Widget*(AppContext&)> commandBar;
     std::function<Gtk::Widget*(AppContext&)> historyPanel;
     std::function<Gtk::Widget*(AppContext&)> downloadsPanel;
+    // Asks the page shown in `view` where the element that holds its keys lies, in the view's
+    // coordinates (nullopt: none), so that a panel beside the page keeps clear of it; false, and
+    // no answer, when `view` shows no page.
+    std::function<bool(Gtk::Widget& view, std::function<void(std::optional<graphene_rect_t>)> answer)> pageFocusArea;
 
     // ---- Root view (MainBrowserView) ----
     // Panels over the browser on a 0.3 scrim (tap closes): the AI chat (isAIChatVisible), the

@@ -110,7 +110,10 @@ OverlayLayer::OverlayLayer(bool withScrim, std::function<void()> onScrimTap, dou
             [this](Gtk::Widget* child, Gdk::Rectangle& allocation) {
                 if (child != m_bin || m_beside || !m_placedBeside || !m_besidePlace)
                     return false;
-                allocation = besideArea(); // covering, the layer lies over the whole host
+                const auto area = besideArea();
+                if (!area)
+                    return false;
+                allocation = *area; // covering, the layer lies over the whole host
                 return true;
             },
             false);
@@ -210,6 +213,8 @@ bool OverlayLayer::inWindowButtonArea(const Gtk::Widget& widget, double x, doubl
 bool OverlayLayer::contains_vfunc(double x, double y) const
 {
     if (m_beside) {
+        if (m_nowhere)
+            return false;
         graphene_rect_t bounds;
         const graphene_point_t point = GRAPHENE_POINT_INIT(float(x), float(y));
         return m_bin && gtk_widget_compute_bounds(GTK_WIDGET(m_bin->gobj()), GTK_WIDGET(const_cast<GtkOverlay*>(gobj())), &bounds)
@@ -260,7 +265,12 @@ void OverlayLayer::setHost(Gtk::Overlay* host)
         [this](Gtk::Widget* child, Gdk::Rectangle& allocation) {
             if (child != this || !m_beside || !m_bin || !m_besidePlace)
                 return false;
-            allocation = besideArea();
+            const Gdk::Rectangle size = contentSize();
+            const auto area = m_besidePlace(size.get_width(), size.get_height());
+            setPlacedNowhere(!area);
+            // Nowhere, it lies out of sight past the host's corner, and every click is beside it.
+            allocation = area.value_or(
+                Gdk::Rectangle(-size.get_width(), -size.get_height(), size.get_width(), size.get_height()));
             return true;
         },
         false);
@@ -273,12 +283,27 @@ void OverlayLayer::setBesidePlace(BesidePlace place)
     queue_resize();
 }
 
-Gdk::Rectangle OverlayLayer::besideArea() const
+Gdk::Rectangle OverlayLayer::contentSize() const
 {
     int minWidth = 0, width = 0, minHeight = 0, height = 0, baseline = 0;
     m_bin->measure(Gtk::Orientation::HORIZONTAL, -1, minWidth, width, baseline, baseline);
     m_bin->measure(Gtk::Orientation::VERTICAL, width, minHeight, height, baseline, baseline);
-    return m_besidePlace(width, height);
+    return Gdk::Rectangle(0, 0, width, height);
+}
+
+std::optional<Gdk::Rectangle> OverlayLayer::besideArea() const
+{
+    const Gdk::Rectangle size = contentSize();
+    return m_besidePlace(size.get_width(), size.get_height());
+}
+
+void OverlayLayer::setPlacedNowhere(bool nowhere)
+{
+    if (nowhere == m_nowhere)
+        return;
+    m_nowhere = nowhere;
+    if (m_bin)
+        m_bin->set_opacity(nowhere ? 0.0 : 1.0);
 }
 
 void OverlayLayer::removeContent()
@@ -293,6 +318,7 @@ void OverlayLayer::removeContent()
         unset_child();
     m_content = nullptr;
     m_bin = nullptr;
+    m_nowhere = false;
 }
 
 void OverlayLayer::present(Gtk::Widget* content)
@@ -363,6 +389,8 @@ void OverlayLayer::place()
         m_clicksBeside = std::make_unique<ClicksBeside>(*m_bin, [this] { tapScrim(); });
     else if (!m_beside)
         m_clicksBeside.reset();
+    if (!m_beside)
+        setPlacedNowhere(false);
     setCoversContent(!m_beside);
     if (!m_withScrim)
         return;

@@ -41,8 +41,9 @@ public:
     // Moves the layer, as it is, over another host (nullptr: none), above the host's overlays.
     void setHost(Gtk::Overlay* host);
     // Where content shown beside the view lies, in the host's coordinates, for content of the
-    // given size. Without one it keeps its own alignment.
-    using BesidePlace = std::function<Gdk::Rectangle(int width, int height)>;
+    // given size; nowhere while it has no place: unseen, and every click is beside it. Without
+    // one it keeps its own alignment.
+    using BesidePlace = std::function<std::optional<Gdk::Rectangle>(int width, int height)>;
     void setBesidePlace(BesidePlace place);
     // Shows `content` (a managed widget, replacing any earlier one). nullptr shows the scrim only.
     void present(Gtk::Widget* content);
@@ -94,8 +95,12 @@ private:
 
     // Lets the pointer through beside the content, or covers the view, as m_beside says.
     void place();
+    // The content's natural size, at the origin.
+    Gdk::Rectangle contentSize() const;
     // The content's place beside the view, in the host's coordinates.
-    Gdk::Rectangle besideArea() const;
+    std::optional<Gdk::Rectangle> besideArea() const;
+    // Shows the content beside the view, or keeps it unseen while it has no place there.
+    void setPlacedNowhere(bool nowhere);
     void removeContent();
     // While a scrim is up, the host overlay's main child (the view it dims) takes no pointer
     // input, but for the window's buttons in it.
@@ -121,6 +126,7 @@ private:
     // The content lies at its place beside the view: shown there, or shown there first.
     bool m_placedBeside = false;
     BesidePlace m_besidePlace;
+    bool m_nowhere = false;
     sigc::connection m_hostPlacement;
     std::unique_ptr<ClicksBeside> m_clicksBeside;
     sigc::connection m_pressReport;

@@ -20,7 +20,12 @@ Gtk::Widget* makeSidebar(AppContext& ctx, const ViewSlots& slots, SidebarHost& h
 
 ContentView::ContentView(AppContext& ctx, ViewSlots slots)
     : m_ctx(ctx), m_pageArea(ctx, slots), m_dock(ctx, m_host, makeSidebar(ctx, slots, m_host), m_pageArea),
-      m_panels(ctx, slots, *this, [this](int width, int height) { return besidePlace(width, height); })
+      m_panels(ctx, slots, *this,
+               {[this] { return besidePage(); },
+                // On the sidebar's side first, and at the top before the bottom: grown from there
+                // into the full panel when pressed, it keeps what was pressed under the pointer.
+                {BesideCorners::Corner::topLeft, BesideCorners::Corner::topRight, BesideCorners::Corner::bottomLeft,
+                 BesideCorners::Corner::bottomRight}})
 {
     add_css_class("kovi-content-view");
     add_css_class("kovi-chrome");
@@ -33,23 +38,21 @@ ContentView::ContentView(AppContext& ctx, ViewSlots slots)
 
 ContentView::~ContentView() = default;
 
-Gdk::Rectangle ContentView::besidePlace(int width, int height)
+BesideCorners::Page ContentView::besidePage()
 {
-    // By the sidebar's downloads button: in the page's bottom-left corner, right of the floating
-    // sidebar while that is shown (its showing and hiding lay the view out again).
-    const graphene_rect_t page = m_pageArea.clearPageBounds(*this);
-    float left = page.origin.x;
+    // Right of the floating sidebar while that is shown (its showing and hiding lay the view out
+    // again).
+    graphene_rect_t free = m_pageArea.clearPageBounds(*this);
     if (!m_host.isPinned() && m_host.isSidebarVisible()) {
         graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
         FloatingSidebar& floating = m_dock.floating();
-        if (gtk_widget_compute_point(GTK_WIDGET(floating.gobj()), GTK_WIDGET(gobj()), &origin, &origin))
-            left = std::max(left, origin.x + static_cast<float>(floating.shownEdge()));
+        if (gtk_widget_compute_point(GTK_WIDGET(floating.gobj()), GTK_WIDGET(gobj()), &origin, &origin)) {
+            const float right = free.origin.x + free.size.width;
+            free.origin.x = std::clamp(origin.x + static_cast<float>(floating.shownEdge()), free.origin.x, right);
+            free.size.width = right - free.origin.x;
+        }
     }
-    const int inset = PanelOverlays::besideInset;
-    const float bottom = page.origin.y + page.size.height;
-    return Gdk::Rectangle(static_cast<int>(left) + inset,
-                          std::max(static_cast<int>(page.origin.y), static_cast<int>(bottom) - height - inset), width,
-                          height);
+    return {m_pageArea.pageBounds(*this), free};
 }
 
 void ContentView::switchToAdjacentSpace(int step)

@@ -47,8 +47,8 @@ public:
     PanelOverlays& panels() { return m_panels; }
 
 private:
-    // The downloads panel beside the page.
-    Gdk::Rectangle besidePlace(int width, int height);
+    // Where the downloads panel may lie beside the page.
+    BesideCorners::Page besidePage();
 
     AppContext& m_ctx;
     SidebarHost m_host;

@@ -189,15 +189,21 @@ void PageArea::refreshBezel()
     m_findLayer.set_margin_end(bezel ? 12 : 16);
 }
 
+graphene_rect_t PageArea::pageBounds(const Gtk::Widget& over) const
+{
+    graphene_rect_t page = GRAPHENE_RECT_INIT(0, 0, 0, 0);
+    if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(GTK_WIDGET(m_pageOverlay.gobj())),
+                                   const_cast<GtkWidget*>(over.gobj()), &page))
+        return GRAPHENE_RECT_INIT(0, 0, 0, 0);
+    return page;
+}
+
 graphene_rect_t PageArea::clearPageBounds(const Gtk::Widget& over) const
 {
-    GtkWidget* to = const_cast<GtkWidget*>(over.gobj());
-    graphene_rect_t page = GRAPHENE_RECT_INIT(0, 0, 0, 0);
-    if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(GTK_WIDGET(m_pageOverlay.gobj())), to, &page))
-        return page;
+    graphene_rect_t page = pageBounds(over);
     graphene_rect_t bar;
     Gtk::Widget* shown = m_findLayer.get_visible() ? m_findLayer.content() : nullptr;
-    if (shown && gtk_widget_compute_bounds(shown->gobj(), to, &bar)) {
+    if (shown && gtk_widget_compute_bounds(shown->gobj(), const_cast<GtkWidget*>(over.gobj()), &bar)) {
         const float top = std::min(bar.origin.y + bar.size.height, page.origin.y + page.size.height);
         if (top > page.origin.y) {
             page.size.height -= top - page.origin.y;

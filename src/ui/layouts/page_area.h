@@ -34,8 +34,10 @@ class PageArea : public Gtk::Box {
 public:
     PageArea(AppContext& ctx, ViewSlots slots);
 
-    // The page's frame in the coordinates of `over`, below the find bar while that is up: what
-    // lies beside the page keeps clear of the bar, which holds the keys.
+    // The page's frame in the coordinates of `over`.
+    graphene_rect_t pageBounds(const Gtk::Widget& over) const;
+    // That frame below the find bar while that is up: what lies beside the page keeps clear of
+    // the bar, which holds the keys.
     graphene_rect_t clearPageBounds(const Gtk::Widget& over) const;
 
     // The last space step (-1 or +1): the next space change slides in from that side.

@@ -6,10 +6,11 @@
 namespace kovi {
 
 PanelOverlays::PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& host,
-                             OverlayLayer::BesidePlace downloadsBeside)
+                             BesideCorners::Layout downloadsBeside)
     : m_ctx(ctx), m_slots(std::move(slots)), m_commandBarLayer(false, {}, 0.98),
       m_historyLayer(true, [this] { m_ctx.state.setIsHistoryPanelVisible(false); }),
-      m_downloadsLayer(true, [this] { m_ctx.state.setIsDownloadsPanelVisible(false); })
+      m_downloadsLayer(true, [this] { m_ctx.state.setIsDownloadsPanelVisible(false); }),
+      m_downloadsCorners(host, std::move(downloadsBeside), m_slots.pageFocusArea)
 {
     BrowserState& state = m_ctx.state;
     using Panel = BrowserState::Panel;
@@ -19,7 +20,8 @@ PanelOverlays::PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& hos
         layer->setHost(&host);
         m_connections.add(layer->pressedBeside.connect([&state, panel] { state.raisePanel(panel); }));
     }
-    m_downloadsLayer.setBesidePlace(std::move(downloadsBeside));
+    m_downloadsLayer.setBesidePlace([this](int width, int height) { return m_downloadsCorners.place(width, height); });
+    m_connections.add(m_downloadsCorners.moved.connect([this] { m_downloadsLayer.queue_resize(); }));
     // A change of an open panel's mode is told as a change of the open panels alone.
     for (auto* changed : {&state.isCommandBarVisibleChanged, &state.isHistoryPanelVisibleChanged,
                           &state.isDownloadsPanelVisibleChanged, &state.openPanelsChanged})
@@ -42,6 +44,10 @@ void PanelOverlays::refresh(OverlayLayer& layer, BrowserState::Panel panel,
     // A closing panel fades out as it lay.
     if (mode)
         layer.setBeside(*mode == BrowserState::PanelMode::beside);
+    if (&layer == &m_downloadsLayer)
+        m_downloadsCorners.setLying(!mode                                       ? BesideCorners::Lying::leaving
+                                    : *mode == BrowserState::PanelMode::beside ? BesideCorners::Lying::beside
+                                                                               : BesideCorners::Lying::covering);
     if (mode.has_value() == layer.isPresented())
         return;
     if (!mode) {

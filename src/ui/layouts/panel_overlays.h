@@ -4,6 +4,7 @@
 #include "core/support/scoped_connections.h"
 #include "ui/base/view_slots.h"
 #include "ui/design/overlay_layer.h"
+#include "ui/layouts/beside_corners.h"
 
 #include <gtkmm/overlay.h>
 
@@ -17,16 +18,14 @@ struct AppContext;
 // the downloads panels, each over a dimming scrim whose tap closes it. Each panel is built from
 // ViewSlots when its BrowserState flag turns true (commandBar, historyPanel, downloadsPanel)
 // and destroyed once it has faded after the flag turns false. It lies beside the page or covers
-// it as BrowserState::panelMode says: beside it, at the place its layout gives, nothing is dimmed;
-// a press on one beside the page is the user's going to it.
+// it as BrowserState::panelMode says: beside it, in a corner of the page its layout gives, where it
+// covers neither the page's middle nor what holds the keys, nothing is dimmed; a press on one
+// beside the page is the user's going to it.
 class PanelOverlays {
 public:
-    // How far a panel beside the page keeps from the page's edges.
-    static constexpr int besideInset = 12;
-
     // Lays the panels over `host`, above its child and any overlays it has so far. The downloads
-    // panel lies at `downloadsBeside` while it is beside the page.
-    PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& host, OverlayLayer::BesidePlace downloadsBeside = {});
+    // panel lies in the corners of `downloadsBeside` while it is beside the page.
+    PanelOverlays(AppContext& ctx, ViewSlots slots, Gtk::Overlay& host, BesideCorners::Layout downloadsBeside);
     PanelOverlays(const PanelOverlays&) = delete;
     PanelOverlays& operator=(const PanelOverlays&) = delete;
 
@@ -43,6 +42,7 @@ private:
     OverlayLayer m_commandBarLayer;
     OverlayLayer m_historyLayer;
     OverlayLayer m_downloadsLayer;
+    BesideCorners m_downloadsCorners;
     ScopedConnections m_connections;
 };
 

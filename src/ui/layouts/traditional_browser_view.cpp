@@ -2,8 +2,6 @@
 
 #include "ui/base/app_context.h"
 
-#include <algorithm>
-
 namespace kovi {
 
 namespace {
@@ -19,7 +17,11 @@ std::function<void(const Tab&)> quickView(AppContext& ctx, const ViewSlots& slot
 
 TraditionalBrowserView::TraditionalBrowserView(AppContext& ctx, const ViewSlots& slots)
     : m_tabBar(ctx.state, quickView(ctx, slots)), m_navigationBar(ctx), m_pageArea(ctx, slots),
-      m_panels(ctx, slots, *this, [this](int width, int height) { return besidePlace(width, height); })
+      m_panels(ctx, slots, *this,
+               {[this] { return BesideCorners::Page{m_pageArea.pageBounds(*this), m_pageArea.clearPageBounds(*this)}; },
+                // Under the tab bar's downloads button first; the top before the bottom (see ContentView).
+                {BesideCorners::Corner::topRight, BesideCorners::Corner::topLeft, BesideCorners::Corner::bottomRight,
+                 BesideCorners::Corner::bottomLeft}})
 {
     add_css_class("kovi-traditional-view");
     add_css_class("kovi-chrome");
@@ -33,16 +35,6 @@ TraditionalBrowserView::TraditionalBrowserView(AppContext& ctx, const ViewSlots&
 }
 
 TraditionalBrowserView::~TraditionalBrowserView() = default;
-
-Gdk::Rectangle TraditionalBrowserView::besidePlace(int width, int height) const
-{
-    // Under the tab bar's downloads button: in the page's top-right corner, below the find bar.
-    const graphene_rect_t page = m_pageArea.clearPageBounds(*this);
-    const int inset = PanelOverlays::besideInset;
-    const int right = static_cast<int>(page.origin.x + page.size.width);
-    return Gdk::Rectangle(std::max(static_cast<int>(page.origin.x), right - width - inset),
-                          static_cast<int>(page.origin.y) + inset, width, height);
-}
 
 void TraditionalBrowserView::setWindowMenu(const std::function<Gtk::Widget*()>& make)
 {

@@ -37,9 +37,6 @@ public:
     PanelOverlays& panels() { return m_panels; }
 
 private:
-    // The downloads panel beside the page.
-    Gdk::Rectangle besidePlace(int width, int height) const;
-
     Gtk::Box m_column{Gtk::Orientation::VERTICAL, 0};
     TraditionalTabBar m_tabBar;
     TraditionalNavigationBar m_navigationBar;

@@ -23,7 +23,6 @@ DownloadsPanel::DownloadsPanel(BrowserState& state)
 {
     add_css_class("library-panel");
     add_css_class("downloads-panel");
-    set_size_request(width, height);
     set_halign(Gtk::Align::CENTER);
     set_valign(Gtk::Align::CENTER);
     set_overflow(Gtk::Overflow::HIDDEN);
@@ -70,9 +69,11 @@ DownloadsPanel::DownloadsPanel(BrowserState& state)
     m_list.add_css_class("downloads-list");
     m_content.add(m_list, "list");
     m_content.set_vexpand(true);
+    m_content.set_vhomogeneous(false); // compact, as tall as what it shows
     append(m_content);
 
     m_connections.add(m_state.downloadsChanged.connect([this] { refresh(); }));
+    m_connections.add(m_state.openPanelsChanged.connect([this] { refreshHeight(); }));
     refresh();
 }
 
@@ -110,6 +111,15 @@ void DownloadsPanel::refresh()
     m_list.setCount(m_order.size());
     m_clear.set_visible(hasCompletedDownload(downloads));
     m_content.set_visible_child(downloads.empty() ? "empty" : "list");
+    refreshHeight();
+}
+
+void DownloadsPanel::refreshHeight()
+{
+    const bool compact = m_state.panelMode(BrowserState::Panel::downloads) == BrowserState::PanelMode::beside;
+    m_list.set_propagate_natural_height(compact);
+    m_list.set_max_content_height(compact ? m_list.heightOfFirst(1) : -1);
+    set_size_request(width, compact ? -1 : height);
 }
 
 void DownloadsPanel::withFile(const DownloadItem& item, const std::function<void(const Uuid&)>& action)

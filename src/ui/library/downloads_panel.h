@@ -19,7 +19,10 @@ class BrowserState;
 // The downloads panel: a card listing the browser state's downloads newest first, with "Clear
 // Completed" while one has finished and "No Downloads" when the list is empty. The rows in view
 // are bound again in place as transfers progress. A finished file that has been moved or
-// deleted is reported instead of being handed to the desktop. The state must outlive it.
+// deleted is reported instead of being handed to the desktop. While it lies beside the page,
+// having opened by itself, it is the card's top alone (its header and the newest download), so
+// that it covers little of the page; it grows to its full height when the user goes to it. The
+// state must outlive it.
 class DownloadsPanel : public Gtk::Box {
 public:
     static constexpr int width = 380;
@@ -37,6 +40,8 @@ public:
 
 private:
     void refresh();
+    // Compact beside the page, full otherwise.
+    void refreshHeight();
     // Runs `action` unless the file is gone, which is said in an alert instead.
     void withFile(const DownloadItem& item, const std::function<void(const Uuid&)>& action);
 

@@ -192,4 +192,10 @@ std::vector<Gtk::Widget*> RecyclerList::shownRows() const
     return rows;
 }
 
+int RecyclerList::heightOfFirst(std::size_t rows) const
+{
+    rows = std::min(rows, m_count);
+    return rows == 0 ? 2 * m_padding : m_offsets[rows] - m_spacing + m_padding;
+}
+
 } // namespace kovi

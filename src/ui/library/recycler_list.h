@@ -38,6 +38,8 @@ public:
     void setCount(std::size_t count);
     // The built rows in view, top to bottom.
     std::vector<Gtk::Widget*> shownRows() const;
+    // How tall the first `rows` rows are, with the list's padding above and below them.
+    int heightOfFirst(std::size_t rows) const;
 
 private:
     class Canvas;

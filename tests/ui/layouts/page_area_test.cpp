@@ -24,7 +24,11 @@ protected:
         auto* overlay = Gtk::make_managed<Gtk::Overlay>();
         area = Gtk::make_managed<PageArea>(core.ctx, slots);
         overlay->set_child(*area);
-        panels = std::make_unique<PanelOverlays>(core.ctx, slots, *overlay);
+        auto page = [this, overlay] {
+            return BesideCorners::Page{area->pageBounds(*overlay), area->clearPageBounds(*overlay)};
+        };
+        panels = std::make_unique<PanelOverlays>(core.ctx, slots, *overlay,
+                                                 BesideCorners::Layout{page, {BesideCorners::Corner::topLeft}});
         window->set_child(*overlay);
         window->present();
         ASSERT_TRUE(waitForWindow(*window));

@@ -67,7 +67,11 @@ TEST_F(DownloadsPanelTest, ADownloadGoesFromDownloadingToCompletedAndOpensOnDoub
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(state().isDownloadsPanelVisible()); // shown by the download itself
     EXPECT_TRUE(runUntilGtk([&] { return panel()->get_allocated_width() == DownloadsPanel::width; }));
-    EXPECT_EQ(panel()->get_allocated_height(), DownloadsPanel::height);
+    // Beside the page it is the card's top: its header and the new download, whole.
+    graphene_rect_t shown{};
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(row->gobj()), GTK_WIDGET(panel()->gobj()), &shown));
+    EXPECT_TRUE(shown.origin.y > 0 && shown.origin.y + shown.size.height <= panel()->get_allocated_height());
+    EXPECT_LT(panel()->get_allocated_height(), DownloadsPanel::height / 2);
     ASSERT_TRUE(runUntilGtk([&] { return row->item().downloadedBytes == 4000; }));
     EXPECT_EQ(row->statusLabel().get_text(), "Downloading...");
     EXPECT_TRUE(row->statusLabel().has_css_class("blue"));

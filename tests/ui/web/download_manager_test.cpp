@@ -10,7 +10,9 @@
 #include "core/web/user_activation.h"
 #include "ui/design/overlay_layer.h"
 #include "ui/layouts/content_view.h"
+#include "ui/library/downloads_panel.h"
 #include "ui/library/history_panel.h"
+#include "ui/layouts/floating_sidebar.h"
 #include "ui/layouts/page_area.h"
 #include "ui/layouts/panel_overlays.h"
 #include "ui/layouts/traditional_browser_view.h"
@@ -28,6 +30,7 @@
 #include <webkit/webkit.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace kovi::test {
 namespace {
@@ -731,8 +734,13 @@ protected:
                                          {{"Content-Disposition", "attachment; filename=late.bin"}},
                                          false, ++lateAnswers > 1 ? 8000u : 0u};
         });
-        server.on("/late", html(page("Late", "<a href='/late.bin' style='position:absolute; left:40px; top:40px; "
-                                             "width:160px; height:40px'>late.bin</a>")));
+        // A text field across the page's middle holds the keys; a press on the link leaves them
+        // there, as on a page's toolbar.
+        server.on("/late", html(page("Late",
+                                     "<input id='field' autofocus style='position:absolute; left:5%; width:90%; "
+                                     "top:calc(50% - 20px); height:40px; box-sizing:border-box'>"
+                                     "<a href='/late.bin' onmousedown='event.preventDefault()' style='position:absolute; "
+                                     "left:40px; top:calc(50% + 40px); width:160px; height:40px'>late.bin</a>")));
     }
 
     // The colour on screen at (x, y), as 0xRRGGBB (-1 when unknown).
@@ -747,17 +755,40 @@ protected:
         GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(h->window().gobj()), x, y, GTK_PICK_DEFAULT);
         return picked && (picked == layer.gobj() || gtk_widget_is_ancestor(picked, layer.gobj()));
     }
+    graphene_rect_t bounds(Gtk::Widget& widget)
+    {
+        graphene_rect_t r = GRAPHENE_RECT_INIT(0, 0, 0, 0);
+        EXPECT_TRUE(gtk_widget_compute_bounds(widget.gobj(), GTK_WIDGET(h->window().gobj()), &r));
+        return r;
+    }
+    // The page's field, in the window, as the page lays it out.
+    graphene_rect_t fieldBounds(WebKitWebView* page)
+    {
+        std::istringstream read(evaluateScript(page, "(function () { const r = document.getElementById('field')"
+                                                     ".getBoundingClientRect(); return [r.left, r.top, r.width, "
+                                                     "r.height].join(' '); })()"));
+        graphene_rect_t field = GRAPHENE_RECT_INIT(0, 0, 0, 0);
+        EXPECT_TRUE(read >> field.origin.x >> field.origin.y >> field.size.width >> field.size.height);
+        const graphene_rect_t view = bounds(*Glib::wrap(GTK_WIDGET(page)));
+        graphene_rect_offset(&field, view.origin.x, view.origin.y);
+        return field;
+    }
+    std::string typed(WebKitWebView* page) { return evaluateScript(page, "document.getElementById('field').value"); }
 
     int lateAnswers = 0;
 };
 
 // Regression: the downloads panel that opened by itself lay in the middle of the page over the
 // same dimming scrim as a panel that holds the keys, while the keys stayed with the page (Escape,
-// Ctrl+W and typing went to the dimmed page). And a panel the user opened as the download was
-// coming (Ctrl+Y) ended beneath it while it kept the keys: letters went into a search field out
-// of sight and Escape closed that hidden panel. Beside the page the panel lies at the page's edge
-// by the downloads button and dims nothing, and any panel that holds the keys lies over it.
-TEST_P(DownloadsPanelBesideThePageTest, LiesAtThePagesEdgeUndimmedAndBeneathThePanelWithTheKeys)
+// Ctrl+W and typing went to the dimmed page). Then, beside the page at its full size, it covered
+// the page's middle and most of the field being typed in, in an 800 x 600 window, or the field's
+// end with the caret. And a panel the user opened as the download was coming (Ctrl+Y) ended
+// beneath it while it kept the keys: letters went into a search field out of sight and Escape
+// closed that hidden panel. Beside the page the panel is a small card in a corner clear of the
+// page's middle and of what holds the keys, at the top on the downloads button's side where that
+// is clear; it dims nothing, any panel that holds the keys lies over it, and a press on it grows
+// it into the full panel.
+TEST_P(DownloadsPanelBesideThePageTest, LiesInAClearCornerUndimmedAndBeneathThePanelWithTheKeys)
 {
     const BesideLayout layout = GetParam();
     const bool vertical = layout.mode == BrowserLayoutMode::vertical;
@@ -765,43 +796,84 @@ TEST_P(DownloadsPanelBesideThePageTest, LiesAtThePagesEdgeUndimmedAndBeneathTheP
     state().setLayoutMode(layout.mode);
     if (layout.floatingSidebar)
         h->root().contentView()->sidebarHost().setIsPinned(false);
+    h->window().set_default_size(800, 600);
+    ASSERT_TRUE(runUntilGtk([&] {
+        auto surface = h->window().get_surface();
+        return surface && surface->get_width() == 800 && surface->get_height() == 600;
+    }));
     const Uuid tab = h->openLoaded(server.url("/late"), "Late");
     PanelOverlays& panels = vertical ? h->root().contentView()->panels() : h->root().traditionalView()->panels();
     OverlayLayer& downloads = panels.downloadsLayer();
     OverlayLayer& history = panels.historyLayer();
-    auto* view = Glib::wrap(GTK_WIDGET(h->ctx().web->pool().webView(tab)));
+    WebKitWebView* page = h->ctx().web->pool().webView(tab);
+    auto* view = Glib::wrap(GTK_WIDGET(page));
     ASSERT_TRUE(waitForFrames(h->window()));
-    int middleX = 0, middleY = 0;
-    ASSERT_TRUE(widgetCenter(*view, middleX, middleY));
-    const long white = 0xffffff; // the page's own colour, once it is drawn
-    ASSERT_TRUE(runUntilGtk([&] { return screenColour(middleX, middleY) == white; }, 20));
+    int clearX = 0, clearY = 0; // the page's own white, away from the panel and the field
+    ASSERT_TRUE(widgetPoint(*view, view->get_width() - 30, view->get_height() - 30, clearX, clearY));
+    const long white = 0xffffff;
+    ASSERT_TRUE(runUntilGtk([&] { return screenColour(clearX, clearY) == white; }, 20));
+    const double linkY = view->get_height() / 2.0 + 60;
 
-    ASSERT_TRUE(xdoClickWidget(*view, 1, 120, 60)); // the link
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 120, linkY));
     ASSERT_TRUE(runUntilGtk([&] { return downloads.isPresented() && downloads.content(); }, 20))
         << "the panel opens as the download starts";
     ASSERT_TRUE(waitForFrames(*downloads.content(), 2)); // it has begun to fade in
     ASSERT_TRUE(runUntilGtk([&] { return downloads.get_opacity() >= 1.0; }, 10));
     ASSERT_EQ(state().panelMode(BrowserState::Panel::downloads), BrowserState::PanelMode::beside);
-    graphene_rect_t card, page;
-    ASSERT_TRUE(gtk_widget_compute_bounds(downloads.content()->gobj(), GTK_WIDGET(h->window().gobj()), &card));
-    ASSERT_TRUE(gtk_widget_compute_bounds(view->gobj(), GTK_WIDGET(h->window().gobj()), &page));
-    const graphene_point_t middle = GRAPHENE_POINT_INIT(page.origin.x + page.size.width / 2, page.origin.y + page.size.height / 2);
+    EXPECT_EQ(screenColour(clearX, clearY), white) << "the page is dimmed";
+    const graphene_rect_t pageArea = bounds(*view);
+    float left = pageArea.origin.x; // where the sidebar's corners begin
+    if (layout.floatingSidebar) { // shown over its own light scrim
+        h->root().contentView()->sidebarHost().setIsSidebarVisible(true);
+        FloatingSidebar& floating = h->root().contentView()->dock().floating();
+        left = bounds(floating).origin.x + static_cast<float>(floating.shownEdge());
+        ASSERT_TRUE(runUntilGtk([&] { return bounds(*downloads.content()).origin.x >= left; }, 10))
+            << "it lies under the floating sidebar";
+        ASSERT_TRUE(waitForFrames(h->window(), 30)); // it has slid in
+    }
+    graphene_rect_t card = bounds(*downloads.content());
+    graphene_rect_t field = fieldBounds(page);
+    const graphene_point_t middle = GRAPHENE_POINT_INIT(pageArea.origin.x + pageArea.size.width / 2,
+                                                        pageArea.origin.y + pageArea.size.height / 2);
     EXPECT_FALSE(graphene_rect_contains_point(&card, &middle)) << "it covers the page's middle";
-    // By the downloads button: the sidebar's at the bottom left, the tab bar's at the top right.
-    const float gapX = vertical ? card.origin.x - page.origin.x
-                                : (page.origin.x + page.size.width) - (card.origin.x + card.size.width);
-    const float gapY = vertical ? (page.origin.y + page.size.height) - (card.origin.y + card.size.height)
-                                : card.origin.y - page.origin.y;
+    EXPECT_FALSE(graphene_rect_intersection(&card, &field, nullptr))
+        << "it covers the field that has the keys, at " << field.origin.x << "," << field.origin.y << " "
+        << field.size.width << "x" << field.size.height;
+    // At the top, on the side of the downloads button: the sidebar's left, the tab bar's right.
+    const float gapX = vertical ? card.origin.x - left
+                                : (pageArea.origin.x + pageArea.size.width) - (card.origin.x + card.size.width);
+    const float gapY = card.origin.y - pageArea.origin.y;
     EXPECT_TRUE(gapX >= 0 && gapX <= 24) << gapX << " px from the page's side";
-    EXPECT_TRUE(gapY >= 0 && gapY <= 24) << gapY << " px from the page's " << (vertical ? "bottom" : "top");
-    EXPECT_EQ(screenColour(middleX, middleY), white) << "the page is dimmed";
+    EXPECT_TRUE(gapY >= 0 && gapY <= 24) << gapY << " px from the page's top";
     screenshotIfAsked("downloads-beside-" + shown);
+    ASSERT_TRUE(xdoType("typed"));
+    EXPECT_TRUE(runUntilGtk([&] { return typed(page) == "typed"; }, 10)) << "the field holds \"" << typed(page) << "\"";
+
+    // The field comes under the panel as the user types on: the panel moves to a clear corner.
+    const graphene_rect_t under = card;
+    const std::string style = "left:" + std::to_string(under.origin.x - pageArea.origin.x) + "px; top:"
+                              + std::to_string(under.origin.y - pageArea.origin.y) + "px; width:"
+                              + std::to_string(under.size.width) + "px; height:" + std::to_string(under.size.height)
+                              + "px; position:absolute; box-sizing:border-box";
+    evaluateScript(page, "document.getElementById('field').style.cssText = '" + style + "'");
+    ASSERT_TRUE(xdoType(" on"));
+    EXPECT_TRUE(runUntilGtk([&] {
+        card = bounds(*downloads.content());
+        return !graphene_rect_intersection(&card, &under, nullptr) && !graphene_rect_contains_point(&card, &middle);
+    }, 10)) << "it stays over the field";
+    EXPECT_TRUE(runUntilGtk([&] { return typed(page) == "typed on"; }, 10))
+        << "the field holds \"" << typed(page) << "\"";
+    screenshotIfAsked("downloads-beside-moved-" + shown);
+    if (layout.floatingSidebar) {
+        h->root().contentView()->sidebarHost().setIsSidebarVisible(false);
+        ASSERT_TRUE(waitForFrames(h->window(), 30)); // it has slid out, and with it its scrim
+    }
 
     // The user opens the history panel as the next download comes: it comes over the panel
     // beside the page, and what is typed lands in its search field, in sight.
     ASSERT_TRUE(xdoKey("ctrl+alt+j"));
     ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible() && !downloads.get_visible(); }, 10));
-    ASSERT_TRUE(xdoClickWidget(*view, 1, 120, 60));
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 120, linkY));
     ASSERT_TRUE(runUntilGtk([&] { return requestsFor("/late.bin") == 2; }, 20));
     ASSERT_TRUE(xdoKey("ctrl+y"));
     HistoryPanel* search = nullptr;
@@ -815,12 +887,11 @@ TEST_P(DownloadsPanelBesideThePageTest, LiesAtThePagesEdgeUndimmedAndBeneathTheP
     }, 20)) << "the panel opens as the download starts";
     EXPECT_EQ(h->root().topLayer(), &history);
     screenshotIfAsked("downloads-beneath-history-" + shown);
-    ASSERT_TRUE(gtk_widget_compute_bounds(downloads.content()->gobj(), GTK_WIDGET(h->window().gobj()), &card));
+    card = bounds(*downloads.content());
     EXPECT_TRUE(pickedIn(card.origin.x + card.size.width / 2, card.origin.y + card.size.height / 2, history))
         << "the panel beside the page is drawn over the history panel";
-    graphene_rect_t field;
-    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(search->searchEntry().gobj()), GTK_WIDGET(h->window().gobj()), &field));
-    EXPECT_TRUE(pickedIn(field.origin.x + field.size.width / 2, field.origin.y + field.size.height / 2, history))
+    const graphene_rect_t entry = bounds(search->searchEntry());
+    EXPECT_TRUE(pickedIn(entry.origin.x + entry.size.width / 2, entry.origin.y + entry.size.height / 2, history))
         << "the history panel's search field is hidden";
     ASSERT_TRUE(xdoType("late"));
     EXPECT_TRUE(runUntilGtk([&] { return std::string(search->searchEntry().get_text()) == "late"; }, 10))
@@ -831,16 +902,20 @@ TEST_P(DownloadsPanelBesideThePageTest, LiesAtThePagesEdgeUndimmedAndBeneathTheP
     EXPECT_TRUE(state().isDownloadsPanelVisible()) << "and leaves the panel beside the page";
     EXPECT_EQ(state().panelMode(BrowserState::Panel::downloads), BrowserState::PanelMode::beside);
 
-    // A press on it makes it an ordinary panel over the dimmed page, where it lay, under the
-    // pointer.
+    // A press on it makes it the full panel over the dimmed page, grown from where it lay, under
+    // the pointer.
     ASSERT_TRUE(runUntilGtk([&] { return downloads.get_opacity() >= 1.0; }, 10));
-    ASSERT_TRUE(gtk_widget_compute_bounds(downloads.content()->gobj(), GTK_WIDGET(h->window().gobj()), &card));
+    card = bounds(*downloads.content());
     ASSERT_TRUE(xdoClickWidget(*downloads.content(), 1, 100, 20)); // its title
     ASSERT_TRUE(runUntilGtk([&] { return h->root().topLayer() == &downloads; }, 10));
-    graphene_rect_t raised;
-    ASSERT_TRUE(gtk_widget_compute_bounds(downloads.content()->gobj(), GTK_WIDGET(h->window().gobj()), &raised));
-    EXPECT_TRUE(graphene_rect_equal(&raised, &card)) << "it moved";
-    EXPECT_TRUE(runUntilGtk([&] { return screenColour(middleX, middleY) != white; }, 10)) << "the page is not dimmed";
+    graphene_rect_t raised{};
+    EXPECT_TRUE(runUntilGtk([&] {
+        raised = bounds(*downloads.content());
+        return raised.size.width == DownloadsPanel::width && raised.size.height == DownloadsPanel::height;
+    }, 10)) << "it is " << raised.size.width << "x" << raised.size.height;
+    EXPECT_TRUE(graphene_rect_contains_rect(&raised, &card)) << "it moved";
+    EXPECT_TRUE(runUntilGtk([&] { return screenColour(clearX, clearY) != white; }, 10)) << "the page is not dimmed";
+    screenshotIfAsked("downloads-raised-" + shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DownloadsPanelBesideThePageTest,
