@@ -4,11 +4,13 @@
 #include "ui/app/command_actions.h"
 #include "ui/layouts/page_area.h"
 #include "ui/base/app_context.h"
+#include "ui/design/held_button_keys.h"
 #include "ui/design/theme.h"
 #include "ui/design/tooltips.h"
 #include "ui/layouts/content_view.h"
 #include "ui/layouts/empty_state_view.h"
 #include "ui/layouts/traditional_browser_view.h"
+#include "ui/windows/split_view_container.h"
 #include "ui/app/kovi_application.h"
 
 #include <gtkmm/menubutton.h>
@@ -43,7 +45,7 @@ MainWindow::MainWindow(AppContext& ctx, ViewSlots slots, const CommandActions& c
           button->add_css_class(windowMenuClass);
           return button;
       }),
-      m_focus(*this, ctx.state, [this] { return focusTypingTarget(); }, [this] { return m_root.topLayer(); })
+      m_focus(*this, ctx.state, [this] { return typingTarget(); }, [this] { return m_root.topLayer(); })
 {
     add_css_class("kovi-main-window");
     set_title("Kovi");
@@ -63,6 +65,7 @@ MainWindow::MainWindow(AppContext& ctx, ViewSlots slots, const CommandActions& c
         {CommandActions::accelerator({0, "F10", {}}), [this] { return openWindowMenu(); }},
     }));
     add_controller(commands.makePanelEscapeController());
+    pressButtonsOncePerHeldKey(*this);
 }
 
 MainWindow::~MainWindow()
@@ -71,15 +74,20 @@ MainWindow::~MainWindow()
     m_menuClosed.disconnect();
 }
 
-bool MainWindow::focusTypingTarget()
+Gtk::Widget* MainWindow::typingTarget()
 {
     PageArea* area = m_root.screen() == MainBrowserView::Screen::browser ? m_root.pageArea() : nullptr;
     if (!area)
-        return false;
+        return nullptr;
     if (EmptyStateView* start = area->startPage())
-        return start->searchButton().grab_focus();
-    Gtk::Widget* page = area->shownPage();
-    return page && page->child_focus(Gtk::DirectionType::TAB_FORWARD);
+        return &start->searchButton();
+    // In split view the page of the active pane, the one the user is in; never a pane's header,
+    // whose buttons take the keys only when the user goes to them.
+    if (auto* split = dynamic_cast<SplitViewContainer*>(area->shownPage())) {
+        SplitPane* pane = split->pane(m_ctx.state.activeSplitSide());
+        return pane ? pane->page() : nullptr;
+    }
+    return area->shownPage();
 }
 
 bool MainWindow::editAddress()

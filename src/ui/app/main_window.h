@@ -37,8 +37,9 @@ public:
 private:
     static constexpr const char* windowMenuClass = "kovi-window-menu";
 
-    // The page, or the start page's search field; false when neither can take the focus now.
-    bool focusTypingTarget();
+    // What typing goes to in the shown page: the page, the active pane's page in split view, or
+    // the start page's search field; nullptr when none is shown.
+    Gtk::Widget* typingTarget();
     // Ctrl+L: the layout's address field takes the keys; false when there is none to take them.
     bool editAddress();
     // F10: the window's menu opens, wherever the layout keeps it.

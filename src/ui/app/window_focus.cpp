@@ -1,6 +1,7 @@
 #include "ui/app/window_focus.h"
 
 #include "core/state/browser_state.h"
+#include "core/support/gobject_ptr.h"
 #include "ui/design/overlay_layer.h"
 
 #include <glibmm/main.h>
@@ -11,9 +12,16 @@
 
 namespace kovi {
 
-WindowFocus::WindowFocus(Gtk::Window& window, BrowserState& state, std::function<bool()> focusTypingTarget,
+namespace {
+
+// Where a page had the keys last, kept on the page itself.
+constexpr const char* pageFocusKey = "kovi-page-focus";
+
+} // namespace
+
+WindowFocus::WindowFocus(Gtk::Window& window, BrowserState& state, std::function<Gtk::Widget*()> typingTarget,
                          std::function<OverlayLayer*()> topLayer)
-    : m_window(window), m_focusTypingTarget(std::move(focusTypingTarget)), m_topLayer(std::move(topLayer))
+    : m_window(window), m_typingTarget(std::move(typingTarget)), m_topLayer(std::move(topLayer))
 {
     g_weak_ref_init(&m_menu, nullptr);
     // Seen before the toolkit moves the focus for the key. Ctrl+Tab is a shortcut, not a move.
@@ -84,6 +92,8 @@ void WindowFocus::focusChanged()
         g_weak_ref_set(&m_menu, menuOf(focus));
         return;
     }
+    // Also while a layer holds the keys: a dialog the page shows meanwhile gets them once it goes.
+    rememberPageFocus(focus);
     closeMenuLeftBehind();
     OverlayLayer* top = m_topLayer ? m_topLayer() : nullptr;
     if (top && top->contains(focus)) {
@@ -236,8 +246,8 @@ void WindowFocus::place(bool lost)
     bool placed = false;
     if (top)
         placed = top->takeFocus(tabbedOut);
-    else if (m_focusTypingTarget)
-        placed = m_focusTypingTarget();
+    else
+        placed = focusPage();
     // Placed by us, not by the user's Tab: no focus ring.
     if (placed && !tabbedOut)
         m_window.set_focus_visible(false);
@@ -248,6 +258,40 @@ void WindowFocus::place(bool lost)
         m_unplaced = true;
         m_toolkitPick = m_window.get_focus();
     }
+}
+
+void WindowFocus::rememberPageFocus(Gtk::Widget* focus)
+{
+    Gtk::Widget* page = m_typingTarget ? m_typingTarget() : nullptr;
+    if (!page || !focus || (focus != page && !focus->is_ancestor(*page)))
+        return;
+    // Kept with the page, which keeps it while hidden, as a tab in the background.
+    auto* last = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(page->gobj()), pageFocusKey));
+    if (!last) {
+        last = g_new0(GWeakRef, 1);
+        g_weak_ref_init(last, nullptr);
+        g_object_set_data_full(G_OBJECT(page->gobj()), pageFocusKey, last, [](gpointer data) {
+            g_weak_ref_clear(static_cast<GWeakRef*>(data));
+            g_free(data);
+        });
+    }
+    g_weak_ref_set(last, focus->gobj());
+}
+
+bool WindowFocus::focusPage()
+{
+    Gtk::Widget* page = m_typingTarget ? m_typingTarget() : nullptr;
+    if (!page)
+        return false;
+    // Where the page had the keys last, if that is still there: its field, or the dialog it shows
+    // over itself (the page waits on it and takes no keys of its own).
+    auto* last = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(page->gobj()), pageFocusKey));
+    auto widget = GObjectPtr<GtkWidget>::adopt(last ? static_cast<GtkWidget*>(g_weak_ref_get(last)) : nullptr);
+    GtkWidget* within = page->gobj();
+    if (widget && gtk_widget_get_mapped(widget.get())
+        && (widget.get() == within || gtk_widget_is_ancestor(widget.get(), within)) && gtk_widget_grab_focus(widget.get()))
+        return true;
+    return page->child_focus(Gtk::DirectionType::TAB_FORWARD);
 }
 
 void WindowFocus::placeIfStillUnplaced()

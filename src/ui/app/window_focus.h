@@ -16,8 +16,10 @@ class BrowserState;
 class OverlayLayer;
 
 // Keeps the keyboard focus of a window where its keys work and typing is expected: in the top
-// layer (that of the panel holding the keys, BrowserState::keyPanel) while one is shown, else on
-// the page or the start page's field (`focusTypingTarget`); a panel beside the page takes none.
+// layer (that of the panel holding the keys, BrowserState::keyPanel) while one is shown, else in
+// the page (`typingTarget`); a panel beside the page takes none. Each layer and each page gets
+// the keys back where they were in it last (a page's field or the dialog it shows), or else at
+// its start.
 //
 // The toolkit leaves the focus on a widget that went away (a closed tab's page, an item of a
 // closed menu, the old layout after a switch) until its next frame, and then hands it to
@@ -30,9 +32,9 @@ class OverlayLayer;
 // Gtk::WindowControls. Main thread only.
 class WindowFocus {
 public:
-    // `focusTypingTarget` returns whether it placed the focus; `topLayer` returns the layer that
-    // holds the keyboard now, if any.
-    WindowFocus(Gtk::Window& window, BrowserState& state, std::function<bool()> focusTypingTarget,
+    // `typingTarget` returns what typing goes to in the shown page, if anything; `topLayer`
+    // returns the layer that holds the keyboard now, if any.
+    WindowFocus(Gtk::Window& window, BrowserState& state, std::function<Gtk::Widget*()> typingTarget,
                 std::function<OverlayLayer*()> topLayer);
     ~WindowFocus();
     WindowFocus(const WindowFocus&) = delete;
@@ -53,12 +55,16 @@ private:
     void schedule();
     void place(bool lost);
     bool misplaced(Gtk::Widget* focus, OverlayLayer* top) const;
+    // Keeps `focus`, when it lies in the page's typing target, as where the page had the keys.
+    void rememberPageFocus(Gtk::Widget* focus);
+    // Gives the keys to the page, where it had them last if that is still there.
+    bool focusPage();
     static GtkPopover* menuOf(Gtk::Widget* widget);
     // Whether `widget` is inside a menu (a popover) that is open.
     static bool inOpenMenu(Gtk::Widget* widget);
 
     Gtk::Window& m_window;
-    std::function<bool()> m_focusTypingTarget;
+    std::function<Gtk::Widget*()> m_typingTarget;
     std::function<OverlayLayer*()> m_topLayer;
     std::optional<Gtk::DirectionType> m_tabbing; // the key being handled is Tab, this way
     std::optional<Gtk::DirectionType> m_tabbedOut; // Tab left the top layer this way

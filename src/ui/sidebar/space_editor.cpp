@@ -158,6 +158,9 @@ SpaceEditorWindow::SpaceEditorWindow(BrowserState& state, std::optional<Space> e
         false);
     closeOnSheetKeys(*this);
     refresh();
+    // The name is what is typed first: the field has the keys as the sheet opens, its text
+    // selected so the typing replaces it; the toolkit gave them to no field.
+    set_focus(m_name);
 }
 
 SpaceEditorWindow::~SpaceEditorWindow() = default;

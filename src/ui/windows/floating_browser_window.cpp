@@ -2,6 +2,7 @@
 
 #include "core/support/notification_names.h"
 #include "core/support/text.h"
+#include "ui/design/held_button_keys.h"
 
 #include <gtkmm/application.h>
 #include <gtkmm/label.h>
@@ -42,6 +43,7 @@ FloatingBrowserWindow::FloatingBrowserWindow(const FloatingWindowKind& kind, Web
     m_content.append(m_page);
     set_child(m_content);
     add_controller(makeKeys());
+    pressButtonsOncePerHeldKey(*this);
 
     m_connections.add(m_page.titleChanged.connect(sigc::mem_fun(*this, &FloatingBrowserWindow::refreshTitle)));
     m_connections.add(m_page.loadFinished.connect(sigc::mem_fun(*this, &FloatingBrowserWindow::refreshTitle)));

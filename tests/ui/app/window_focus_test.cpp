@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "support/loopback_server.h"
+#include "support/web_script.h"
 #include "ui/ai/ai_chat_panel.h"
 #include "ui/app/window_focus.h"
 #include "ui/commandbar/command_bar_view.h"
@@ -23,6 +24,7 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/windowcontrols.h>
+#include <webkit/webkit.h>
 
 #include <filesystem>
 #include <tuple>
@@ -510,6 +512,82 @@ TEST_F(WindowFocusTest, PanelsOpenOverTheChatAndGiveTheKeysBackToIt)
     EXPECT_TRUE(runUntilGtk([&] { return chat->input().text() == "hello there!"; }))
         << "typed: \"" << chat->input().text() << "\"";
     EXPECT_TRUE(state().tabs().empty());
+}
+
+// A page's own prompt that came while the command bar was open, or that the bar opened over, was
+// in sight once Escape closed the bar, but no key reached it until a click on its button: the
+// keys went to the page under it, which waits on its prompt. The same after a question asked from
+// the window's menu was cancelled. The keys go back to the prompt, in both layouts.
+TEST_F(WindowFocusTest, APagesOwnPromptGetsTheKeysBackAfterTheBarAndAQuestion)
+{
+    LoopbackServer server;
+    // Once typed into, the page asks before it goes.
+    server.on("/field", LoopbackServer::Reply{200, "<!doctype html><title>Field</title><body style='margin:0'>"
+                                                   "<textarea id=f style='width:100%;height:300px'></textarea><script>"
+                                                   "onbeforeunload = e => { e.preventDefault(); e.returnValue = ''; };"
+                                                   "</script>", "text/html", {}});
+    const Uuid tab = h->openLoaded(server.url("/field"), "Field");
+    WebKitWebView* web = h->ctx().web->pool().webView(tab);
+    Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(web));
+    ASSERT_TRUE(waitForFrames(view) && xdoClickWidget(view, 1, 100, 100));
+    ASSERT_TRUE(runUntilGtk([&] { return evaluateScript(web, "document.activeElement === f") == "true"; }, 10));
+    ASSERT_TRUE(xdoType("words"));
+    ASSERT_TRUE(runUntilGtk([&] { return evaluateScript(web, "f.value") == "words"; }, 10));
+    auto dialogButton = [&] { return findWidget<Gtk::Button>(view, [](Gtk::Button& b) { return b.is_drawable(); }); };
+    auto prompt = [&] {
+        return evaluateScript(web, "setTimeout(() => { window.answer = prompt('Name?'); }, 0); 'soon'") == "soon"
+               && runUntilGtk([&] { return dialogButton() && waitForFrames(*dialogButton()); }, 10);
+    };
+    // Typed into the prompt and answered with Return, by the keys alone.
+    auto answer = [&](const std::string& text) {
+        return xdoType(text) && xdoKey("Return") && runUntilGtk([&] { return !dialogButton(); }, 10)
+               && evaluateScript(web, "window.answer") == text;
+    };
+    PanelOverlays* panels = nullptr;
+    auto bar = [&] { return dynamic_cast<CommandBarView*>(panels->commandBarLayer().content()); };
+    auto barHasKeys = [&] { return bar() && bar()->get_mapped() && layerHasFocus(panels->commandBarLayer()); };
+    for (BrowserLayoutMode mode : {BrowserLayoutMode::vertical, BrowserLayoutMode::traditional}) {
+        const bool sidebar = mode == BrowserLayoutMode::vertical;
+        SCOPED_TRACE(sidebar ? "sidebar layout, the bar over the prompt" : "horizontal layout, the prompt under the bar");
+        state().setLayoutMode(mode);
+        ASSERT_TRUE(runUntilGtk([&] { return h->root().pageArea() && pageHasFocus(); }));
+        panels = sidebar ? &content().panels() : &h->root().traditionalView()->panels();
+        if (sidebar) {
+            ASSERT_TRUE(prompt());
+        }
+        ASSERT_TRUE(xdoKey("ctrl+t"));
+        ASSERT_TRUE(runUntilGtk(barHasKeys));
+        if (!sidebar) {
+            ASSERT_TRUE(prompt());
+        }
+        ASSERT_TRUE(xdoType("kovi"));
+        EXPECT_TRUE(runUntilGtk([&] { return bar()->searchField().get_text() == "kovi"; })) << "the bar keeps the keys";
+        ASSERT_TRUE(xdoKey("Escape"));
+        ASSERT_TRUE(runUntilGtk([&] { return !state().isCommandBarVisible(); }));
+        EXPECT_TRUE(answer(sidebar ? "left" : "top")) << "the prompt got no keys";
+    }
+
+    // Quit from the window's menu asks, as the page waits on its prompt; Escape keeps it all.
+    ASSERT_TRUE(prompt());
+    Gtk::MenuButton* menu = findWindowMenu(h->window(), true);
+    ASSERT_TRUE(menu && waitForFrames(*menu) && xdoClickWidget(*menu));
+    for (const char* label : {"Kovi", "Quit"}) {
+        Gtk::Widget* item = nullptr;
+        ASSERT_TRUE(runUntilGtk([&] { return (item = findMenuItem(*menu->get_popover(), label)) && item->is_drawable(); }));
+        ASSERT_TRUE(waitForFrames(*item) && xdoClickWidget(*item)) << label;
+    }
+    auto question = [] {
+        for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+            if (window->get_mapped() && ADW_IS_MESSAGE_DIALOG(window->gobj()))
+                return window;
+        }
+        return static_cast<Gtk::Window*>(nullptr);
+    };
+    ASSERT_TRUE(runUntilGtk([&] { return question(); }, 10)) << "no question";
+    ASSERT_TRUE(waitForFrames(*question()) && xdoFocusWindow(*question()) && xdoKey("Escape"));
+    ASSERT_TRUE(runUntilGtk([&] { return !question(); }));
+    ASSERT_TRUE(xdoFocusWindow(h->window())); // as the desktop does without a window manager
+    EXPECT_TRUE(answer("kept")) << "the prompt got no keys after the question";
 }
 
 // After Ctrl+Shift+L the new layout's space capsule had the focus, with its ring. The page has

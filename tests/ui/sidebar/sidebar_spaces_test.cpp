@@ -181,13 +181,17 @@ TEST_F(SidebarSpacesTest, FavouritesGlideToTheirNewCellsWhileARemovedOneFadesWhe
     EXPECT_EQ(grid.tiles().size(), 4u) << "and then goes";
 }
 
-TEST_F(SidebarSpacesTest, AddingASpaceProposesTheNextNameAndShowsIt)
+// The editor opened with no field holding the keys: a name typed at once went nowhere. The name
+// field has them, its proposed name selected, so the typing replaces it.
+TEST_F(SidebarSpacesTest, AddingASpaceProposesTheNextNameAndTakesTheTypedOne)
 {
     ASSERT_TRUE(click(view().bottomBar().addSpaceButton()));
     ASSERT_TRUE(runUntilGtk([&] { return view().spaceEditor() && view().spaceEditor()->get_mapped() && view().spaceEditor()->saveButton().get_width() > 0; }));
     SpaceEditorWindow& editor = *view().spaceEditor();
     EXPECT_EQ(editor.draft().name, "Space 2");
     EXPECT_EQ(editor.draft().color, SpaceColor::purple);
+    ASSERT_TRUE(xdoFocusWindow(editor) && xdoType("Travel"));
+    EXPECT_TRUE(runUntilGtk([&] { return editor.draft().name == "Travel"; })) << "typed: \"" << editor.draft().name << "\"";
     // A blank name keeps Create disabled.
     editor.nameEntry().set_text(" \t ");
     EXPECT_FALSE(editor.saveButton().get_sensitive());

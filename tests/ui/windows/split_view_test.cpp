@@ -1,9 +1,11 @@
 #include "windows_fixture.h"
 
 #include "core/windows/split_layout.h"
+#include "ui/sidebar/sidebar_view.h"
 #include "ui/windows/split_view_container.h"
 #include "ui/windows/split_view_toolbar.h"
 
+#include <gtkmm/eventcontrollerkey.h>
 #include <webkit/webkit.h>
 
 namespace kovi::test {
@@ -160,6 +162,63 @@ TEST_F(SplitViewInputTest, PanesTakeClicksAndTheirButtonsActOnTheirOwnTab)
     EXPECT_EQ(requestsFor("/b"), requestsOfB);
     EXPECT_EQ(state().activeTabId(), b) << "the header's buttons do not pick their pane";
     EXPECT_EQ(state().activeSplitSide(), SplitViewSide::right);
+}
+
+// In split view the keys went to a pane's header once the address field let them go: after
+// Ctrl+L, an address and Return, letters reached nothing and Return went back or reloaded there.
+// They go to the page of the active pane. Return held on a header's button the user went to
+// pressed it at each repeat, reloading the page several times a second: once now.
+TEST_F(SplitViewInputTest, TheKeysGoToTheActivePanesPageAndAHeldReturnPressesAButtonOnce)
+{
+    server.on("/typed", LoopbackServer::Reply{200, "<!doctype html><title>Typed</title><body><script>window.keys = '';"
+                                                   "addEventListener('keydown', e => keys += e.key)</script>",
+                                              "text/html", {}});
+    SplitPane& right = pane(SplitViewSide::right);
+    int x = 0, y = 0;
+    ASSERT_TRUE(widgetPoint(right, right.get_width() / 2.0, right.get_height() * 0.6, x, y));
+    ASSERT_TRUE(xdoClickAt(x, y));
+    ASSERT_TRUE(runUntilGtk([&] { return state().activeSplitSide() == SplitViewSide::right; }, 30));
+
+    ASSERT_TRUE(xdoKey("ctrl+l"));
+    ASSERT_TRUE(runUntilGtk([&] {
+        Gtk::Widget* focus = h->window().get_focus();
+        return focus && focus->is_ancestor(*sidebar());
+    })) << "the address field takes the keys";
+    ASSERT_TRUE(xdoType(server.url("/typed")));
+    ASSERT_TRUE(xdoKey("Return"));
+    ASSERT_TRUE(waitLoaded(state(), b, "Typed"));
+    const std::size_t requestsOfA = requestsFor("/a");
+    ASSERT_TRUE(xdoType("kovi"));
+    ASSERT_TRUE(xdoKey("Return"));
+    EXPECT_TRUE(runUntilGtk([&] { return evaluate(b, "keys") == "koviEnter"; }, 10))
+        << "the page had the keys \"" << evaluate(b, "keys") << "\"";
+    EXPECT_EQ(requestsFor("/a"), requestsOfA) << "the left page was reloaded";
+    EXPECT_EQ(state().tab(a)->url.path(), "/a");
+    EXPECT_EQ(state().tab(b)->url.path(), "/typed");
+
+    // The user goes to the pane's Reload and holds Return there.
+    ASSERT_TRUE(right.chrome().reloadButton().grab_focus());
+    settle(300);
+    ASSERT_EQ(h->window().get_focus(), &right.chrome().reloadButton());
+    int returns = 0;
+    auto counter = Gtk::EventControllerKey::create();
+    counter->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    counter->signal_key_pressed().connect(
+        [&](guint keyval, guint, Gdk::ModifierType) {
+            returns += keyval == GDK_KEY_Return;
+            return false;
+        },
+        false);
+    h->window().add_controller(counter); // seen before the window's own
+    const std::size_t reloads = requestsFor("/typed");
+    ASSERT_TRUE(xdo({"keydown", "Return"}));
+    const bool repeated = runUntilGtk([&] { return returns >= 15; }, 20);
+    ASSERT_TRUE(xdo({"keyup", "Return"}));
+    h->window().remove_controller(counter);
+    ASSERT_TRUE(repeated) << "the held key repeats: " << returns;
+    ASSERT_TRUE(runUntilGtk([&] { return requestsFor("/typed") > reloads; }, 10)) << "no reload";
+    settle(500);
+    EXPECT_EQ(requestsFor("/typed"), reloads + 1) << returns << " presses";
 }
 
 TEST_F(SplitViewInputTest, TheToolbarSwapsEvensRestartsAndCloses)
