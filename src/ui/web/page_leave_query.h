@@ -30,8 +30,8 @@ public:
     enum class Reply {
         letsGo,      // answered without asking the user, or its process ended
         asks,        // its question is held for the user's answer
-        showsDialog, // it waits on a dialog of its own (an alert, a navigation's leave question):
-                     // not hung, it answers once the user has answered that dialog
+        showsDialog, // it waits on a dialog of its own (an alert, its print dialog, a navigation's leave
+                     // question): not hung, it answers once the user has answered that dialog
         silent,      // no answer within answerBoundMs (a handler that never returns, a hung process)
         withdrawn,   // another query asks the page now
     };

@@ -20,6 +20,7 @@
 #include "ui/windows/floating_windows.h"
 
 #include <adwaita.h>
+#include <gtk/gtkunixprint.h>
 #include <signal.h>
 #include <unistd.h>
 #include <webkit/webkit.h>
@@ -155,6 +156,62 @@ bool escape(const std::string& leave)
     return buttons.size() == 1 && xdoFocusWindow(*dynamic_cast<Gtk::Window*>(buttons.front()->get_root()))
            && xdoKey("Escape") && runUntilGtk([&] { return answers(leave).empty(); }, 10);
 }
+
+// The engine's print dialog on screen, if any.
+Gtk::Window* printDialog()
+{
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        if (GTK_IS_PRINT_UNIX_DIALOG(window->gobj()) && window->get_visible())
+            return window;
+    }
+    return nullptr;
+}
+
+// Has the page print, and runs `whilePrinting` once its print dialog is on screen. The engine runs
+// the dialog in a main loop of its own until the dialog is answered: the step runs from inside that
+// loop, and the dialog is answered at its end if nothing else did, for the test to go on.
+struct Printing {
+    explicit Printing(WebKitWebView* page)
+        : view(page)
+    {
+        g_signal_connect(page, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer self) {
+            Glib::signal_idle().connect_once([self] { static_cast<Printing*>(self)->dialogShown(); });
+            return FALSE;
+        }), this);
+    }
+    ~Printing() { g_signal_handlers_disconnect_by_data(view, this); }
+    Printing(const Printing&) = delete;
+    Printing& operator=(const Printing&) = delete;
+
+    bool print(std::function<void()> whilePrinting)
+    {
+        step = std::move(whilePrinting);
+        printed = answered = false;
+        return evaluateScript(view, "setTimeout(() => print(), 0); 'soon'") == "soon"
+               && runUntilGtk([&] { return printed; }, 120);
+    }
+    void dialogShown()
+    {
+        Gtk::Window* dialog = nullptr;
+        if (runUntilGtk([&] { return (dialog = printDialog()) && dialog->get_mapped(); }, 20)
+            && waitForFrames(*dialog)) {
+            g_signal_connect(dialog->gobj(), "response", G_CALLBACK(+[](GtkDialog*, int, gpointer self) {
+                static_cast<Printing*>(self)->answered = true;
+            }), this);
+            step();
+        } else {
+            ADD_FAILURE() << "no print dialog";
+        }
+        if (!answered && (dialog = printDialog()))
+            gtk_dialog_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL);
+        printed = true;
+    }
+
+    WebKitWebView* view;
+    std::function<void()> step;
+    bool printed = false;
+    bool answered = false; // the dialog was answered before the step's end
+};
 
 class PageCloseTest : public ::testing::Test {
 protected:
@@ -418,6 +475,56 @@ TEST_F(PageCloseTest, APageAtItsOwnAlertIsNamedAndALateQuestionNeverShows)
     EXPECT_TRUE(typeOn(*slowPage, " on", "slow words on")) << "the field holds \"" << fieldText(*slowPage) << "\"";
     EXPECT_EQ(pageDialogButton(*slowPage), nullptr);
     EXPECT_EQ(state().tabs().size(), 2u);
+}
+
+// A page at its print dialog answers no close until the dialog is answered: Ctrl+Q took it for a
+// hung page, ended it after 1.5 s and quit without a question, and the dialog stayed up, alone on
+// screen once the window had gone. It is named in the question as a page at its alert is, and
+// Escape keeps the page, its dialog, whose keys work on, and its typing; a tab closed with it
+// takes the dialog down with its page.
+TEST_F(PageCloseTest, APageAtItsPrintDialogIsNamedAndItsDialogGoesWithIt)
+{
+    const Uuid draft = open("/draft", "Draft");
+    Gtk::Widget* page = viewOf(draft);
+    ASSERT_TRUE(page && typeInto(*page, "print words"));
+    ProcessEnd end(WEBKIT_WEB_VIEW(page->gobj()));
+    ToolkitWarnings warnings({"GLib-GObject", "Gtk"});
+    Printing printing(end.view.get());
+    auto print = [&](const std::function<void()>& whilePrinting) {
+        return printing.print(whilePrinting) && !HasFatalFailure();
+    };
+
+    // Ctrl+Q at the print dialog: Escape keeps everything, and the dialog takes its keys again.
+    auto quitKept = [&] {
+        ASSERT_TRUE(xdoFocusWindow(*printDialog()) && xdoKey("ctrl+q"));
+        ASSERT_TRUE(asked("Quit")) << "no question; the page's process " << (end.ended ? "ended" : "runs");
+        EXPECT_EQ(questionText("Quit"),
+                  "Quit Kovi? Changes you made on \u201c\u2068Draft\u2069\u201d may not be saved.");
+        ASSERT_TRUE(escape("Quit"));
+        settle(300);
+        EXPECT_TRUE(state().tab(draft));
+        EXPECT_FALSE(end.ended);
+        ASSERT_TRUE(printDialog()) << "the print dialog went";
+        // No window manager gives it the keys back once the question has gone.
+        ASSERT_TRUE(xdoFocusWindow(*printDialog()) && xdoKey("Escape"));
+        EXPECT_TRUE(runUntilGtk([&] { return printing.answered; }, 10)) << "the print dialog took no key";
+    };
+    ASSERT_TRUE(print(quitKept));
+    EXPECT_FALSE(end.ended);
+    ASSERT_TRUE(xdoFocusWindow(h->window()));
+    EXPECT_TRUE(typeOn(*page, " on", "print words on")) << "the field holds \"" << fieldText(*page) << "\"";
+
+    // Ctrl+W in the window, answered Leave Page: the page goes, and its print dialog with it.
+    auto tabLeft = [&] {
+        ASSERT_TRUE(xdoFocusWindow(h->window()) && xdoKey("ctrl+w"));
+        ASSERT_TRUE(asked()) << "no question; the tab is " << (state().tab(draft) ? "open" : "closed");
+        ASSERT_TRUE(answer("Leave Page"));
+        EXPECT_TRUE(runUntilGtk([&] { return !state().tab(draft) && end.ended; }, 10));
+        EXPECT_TRUE(runUntilGtk([&] { return printing.answered; }, 10)) << "the print dialog stayed without its page";
+    };
+    ASSERT_TRUE(print(tabLeft));
+    EXPECT_FALSE(printDialog());
+    EXPECT_TRUE(warnings.seen.empty()) << warnings.seen.front();
 }
 
 // Quitting threw away what the user had typed: Ctrl+Q and the window's close button quit at once,

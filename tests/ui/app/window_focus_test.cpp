@@ -434,6 +434,45 @@ TEST_F(WindowFocusTest, TheWindowsShortcutsWorkWhileAPagesMenuListOrCalendarIsOp
     }
 }
 
+// The page's menu closed with Escape, or a list's choices closed with Escape or by a choice made
+// with the arrows and Return, left the keys to an empty text view of the engine's own inside the
+// page's view: the page still showed its field focused, and what was typed next reached nothing
+// until a click. The keys go back to the page's field, or the list, that had them.
+TEST_F(WindowFocusTest, TheKeysGoBackToThePageWhenItsMenuOrAListCloses)
+{
+    LoopbackServer server;
+    server.on("/form", LoopbackServer::Reply{200, "<!doctype html><title>Form</title><body style='margin:0'>"
+                                                  "<textarea id=field style='display:block;width:400px;height:100px'>"
+                                                  "</textarea><select id=list style='font-size:30px'><option>apple"
+                                                  "<option>banana<option>cherry</select>", "text/html", {}});
+    const Uuid tab = h->openLoaded(server.url("/form"), "Form");
+    auto* page = h->ctx().web->pool().webView(tab);
+    auto* view = Glib::wrap(GTK_WIDGET(page));
+    ASSERT_TRUE(runUntilGtk([&] { return view->get_mapped() && pageHasFocus(); }) && waitForFrames(*view));
+    auto popupOpen = [&] { return findWidget<Gtk::Popover>(*view, [](Gtk::Popover& p) { return p.get_mapped(); }); };
+    // Opens the popup with a click and closes it with the keys.
+    auto openAndClose = [&](int button, int x, int y, const std::string& keys) {
+        return xdoClickWidget(*view, button, x, y) && runUntilGtk(popupOpen) && waitForFrames(*view) && xdoKey(keys)
+               && runUntilGtk([&] { return !popupOpen(); });
+    };
+    auto holds = [&](const std::string& script, const std::string& expected) {
+        return runUntilGtk([&] { return evaluateScript(page, script) == expected; }, 10);
+    };
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 100, 50) && holds("document.activeElement.id", "field"));
+    ASSERT_TRUE(xdoType("ab") && holds("field.value", "ab"));
+
+    ASSERT_TRUE(openAndClose(3, 100, 50, "Escape"));
+    EXPECT_TRUE(xdoType("cd") && holds("field.value", "abcd"))
+        << "typed: \"" << evaluateScript(page, "field.value") << "\"";
+
+    const int listY = std::stoi(evaluateScript(page, "String(Math.round(list.getBoundingClientRect().top + 20))"));
+    ASSERT_TRUE(openAndClose(1, 40, listY, "Escape"));
+    EXPECT_TRUE(xdoType("c") && holds("list.value", "cherry")) << "chosen: " << evaluateScript(page, "list.value");
+    ASSERT_TRUE(openAndClose(1, 40, listY, "Up Return"));
+    ASSERT_EQ(evaluateScript(page, "list.value"), "banana");
+    EXPECT_TRUE(xdoKey("Down") && holds("list.value", "cherry")) << "chosen: " << evaluateScript(page, "list.value");
+}
+
 // A save that failed while the user typed in the command bar raised its alert there: the alert
 // took the typing and the Escape meant for the bar dismissed it, unseen. It comes once the bar
 // has closed.
