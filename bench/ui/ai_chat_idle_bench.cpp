@@ -80,7 +80,7 @@ double measure(const std::string& folder, test::LoopbackServer& server, int answ
     options.defaultsPath = folder + "/config/defaults.json";
     options.updateFeedUrl = "http://127.0.0.1:9/updates/latest.json";
     options.startupUpdateCheck = false;
-    options.nonUnique = true;
+    options.lockProfile = false;
     options.slots = defaultViewSlots();
     options.slots->aiChatPanel = [&server](AppContext& ctx) {
         return makeAIChatPanel(ctx, {server.baseUrl(), server.baseUrl(), 60});

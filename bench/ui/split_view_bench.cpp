@@ -148,7 +148,7 @@ int main(int argc, char** argv)
 
     KoviApplication::Options options;
     options.startupUpdateCheck = false;
-    options.nonUnique = true;
+    options.lockProfile = false;
     options.updateFeedUrl = "http://127.0.0.1:9/";
     auto app = KoviApplication::create(std::move(options));
     app->register_application();
