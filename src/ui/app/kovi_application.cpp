@@ -18,6 +18,7 @@
 #include "ui/library/message_alert.h"
 #include "ui/settings/update_alerts.h"
 #include "ui/web/download_manager.h"
+#include "ui/web/page_dialogs.h"
 #include "ui/web/web_content.h"
 #include "ui/windows/floating_windows.h"
 
@@ -226,6 +227,9 @@ void KoviApplication::on_startup()
     // An orderly stop from outside goes through quit, so the state is saved once. Installed
     // first: a signal during start-up must not kill the process unsaved.
     auto onSignal = +[](gpointer self) -> gboolean {
+        // A page's print dialog runs in a loop of its own, which would hold the quit until the
+        // user answered it.
+        PageDialogs::cancelPrinting();
         static_cast<KoviApplication*>(self)->quit();
         return G_SOURCE_CONTINUE;
     };

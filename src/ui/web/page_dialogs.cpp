@@ -5,6 +5,8 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit/webkit.h>
 
+#include <vector>
+
 namespace kovi {
 
 namespace {
@@ -151,6 +153,20 @@ bool PageDialogs::isShowing(WebKitWebView* view)
 {
     const Dialogs* dialogs = dialogsOf(G_OBJECT(view));
     return dialogs && dialogs->showing;
+}
+
+void PageDialogs::cancelPrinting()
+{
+    // Gathered first: each answer takes its window off the list.
+    std::vector<GObjectPtr<GtkWindow>> dialogs;
+    GListModel* windows = gtk_window_get_toplevels();
+    for (guint at = 0; at < g_list_model_get_n_items(windows); ++at) {
+        auto window = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows, at)));
+        if (g_object_get_data(G_OBJECT(window.get()), printKey))
+            dialogs.push_back(std::move(window));
+    }
+    for (const auto& dialog : dialogs)
+        gtk_dialog_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_CANCEL);
 }
 
 } // namespace kovi

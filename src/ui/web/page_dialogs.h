@@ -20,6 +20,9 @@ public:
     static void attach(WebKitWebView* view);
     // Whether the view's page waits on a dialog of its own.
     static bool isShowing(WebKitWebView* view);
+    // Cancels every page's print dialog that is up, as its own Cancel button does: the engine runs
+    // each in a loop of its own, out of which the program cannot end.
+    static void cancelPrinting();
 
 private:
     PageDialogs() = delete;

@@ -481,7 +481,7 @@ TEST_F(PageCloseTest, APageAtItsOwnAlertIsNamedAndALateQuestionNeverShows)
 // hung page, ended it after 1.5 s and quit without a question, and the dialog stayed up, alone on
 // screen once the window had gone. It is named in the question as a page at its alert is, and
 // Escape keeps the page, its dialog, whose keys work on, and its typing; a tab closed with it
-// takes the dialog down with its page.
+// takes the dialog down with its page, and so does a SIGTERM.
 TEST_F(PageCloseTest, APageAtItsPrintDialogIsNamedAndItsDialogGoesWithIt)
 {
     const Uuid draft = open("/draft", "Draft");
@@ -524,6 +524,15 @@ TEST_F(PageCloseTest, APageAtItsPrintDialogIsNamedAndItsDialogGoesWithIt)
     };
     ASSERT_TRUE(print(tabLeft));
     EXPECT_FALSE(printDialog());
+
+    // A stop from outside (the session ending) does not wait on the user's answer: the engine
+    // runs the dialog in a loop of its own, out of which the quit never came.
+    const Uuid memo = open("/memo", "Memo");
+    Printing memoPrinting(WEBKIT_WEB_VIEW(viewOf(memo)->gobj()));
+    ASSERT_TRUE(memoPrinting.print([&] {
+        kill(getpid(), SIGTERM);
+        EXPECT_TRUE(runUntilGtk([&] { return memoPrinting.answered; }, 10)) << "the stop waits on the print dialog";
+    }));
     EXPECT_TRUE(warnings.seen.empty()) << warnings.seen.front();
 }
 
