@@ -6,6 +6,7 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/gestureclick.h>
 #include <gtkmm/windowcontrols.h>
 
 #include <utility>
@@ -24,23 +25,40 @@ WindowFocus::WindowFocus(Gtk::Window& window, BrowserState& state, std::function
     : m_window(window), m_typingTarget(std::move(typingTarget)), m_topLayer(std::move(topLayer))
 {
     g_weak_ref_init(&m_menu, nullptr);
+    g_weak_ref_init(&m_pressed, nullptr);
     // Seen before the toolkit moves the focus for the key. Ctrl+Tab is a shortcut, not a move.
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     keys->signal_key_pressed().connect(
         [this](guint keyval, guint, Gdk::ModifierType modifiers) {
             const bool tab = keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab;
+            const bool plain = (modifiers & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK)) ==
+                               Gdk::ModifierType{};
             m_tabbing.reset();
             if (tab && (modifiers & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType{}) {
                 const bool back = keyval == GDK_KEY_ISO_Left_Tab ||
                                   (modifiers & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{};
                 m_tabbing = back ? Gtk::DirectionType::TAB_BACKWARD : Gtk::DirectionType::TAB_FORWARD;
             }
+            m_arrowing = plain && (keyval == GDK_KEY_Up || keyval == GDK_KEY_Down || keyval == GDK_KEY_Left ||
+                                   keyval == GDK_KEY_Right);
             return false;
         },
         false);
-    keys->signal_key_released().connect([this](guint, guint, Gdk::ModifierType) { m_tabbing.reset(); });
+    keys->signal_key_released().connect([this](guint, guint, Gdk::ModifierType) {
+        m_tabbing.reset();
+        m_arrowing = false;
+    });
     m_window.add_controller(keys);
+    // Seen before the widget pressed takes the focus for it.
+    auto presses = Gtk::GestureClick::create();
+    presses->set_button(0);
+    presses->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    presses->signal_pressed().connect([this](int, double x, double y) {
+        Gtk::Widget* picked = m_window.pick(x, y);
+        g_weak_ref_set(&m_pressed, picked ? picked->gobj() : nullptr);
+    });
+    m_window.add_controller(presses);
 
     m_connections.add(m_window.property_focus_widget().signal_changed().connect([this] { focusChanged(); }));
     m_connections.add(m_window.signal_map().connect([this] {
@@ -64,6 +82,7 @@ WindowFocus::~WindowFocus()
     m_unmapped.disconnect();
     m_menuCheck.disconnect();
     g_weak_ref_clear(&m_menu);
+    g_weak_ref_clear(&m_pressed);
     disconnectClock();
 }
 
@@ -79,17 +98,22 @@ bool WindowFocus::isWindowControl(Gtk::Widget* widget)
 void WindowFocus::focusChanged()
 {
     const auto tab = std::exchange(m_tabbing, std::nullopt);
+    const bool arrow = std::exchange(m_arrowing, false);
     // Not the toolkit's own move at the end of a frame: someone placed the focus.
     if (!m_painting)
         m_lost = false;
     Gtk::Widget* focus = m_window.get_focus();
     watch(focus);
-    m_reachedByTab = tab ? focus : nullptr;
+    m_reachedByKeys = tab || arrow ? focus : nullptr;
+    const bool fromNothing = std::exchange(m_focusWasNothing, focus == nullptr);
+    m_pickedByToolkit = fromNothing && focus && focus != m_reachedByKeys && !pressedOn(focus) ? focus : nullptr;
     if (focus != m_toolkitPick)
         m_unplaced = false; // the user or the program chose a place since
     // An open menu takes the keyboard, over any layer.
     if (inOpenMenu(focus)) {
         g_weak_ref_set(&m_menu, menuOf(focus));
+        // What opened it holds the keys next only if the user goes back to it.
+        g_weak_ref_set(&m_pressed, nullptr);
         return;
     }
     // Also while a layer holds the keys: a dialog the page shows meanwhile gets them once it goes.
@@ -114,7 +138,20 @@ bool WindowFocus::misplaced(Gtk::Widget* focus, OverlayLayer* top) const
         return false;
     if (top)
         return !top->contains(focus);
-    return isWindowControl(focus) && focus != m_reachedByTab;
+    if (isWindowControl(focus))
+        return focus != m_reachedByKeys;
+    if (focus != m_pickedByToolkit || !GTK_IS_BUTTON(focus->gobj()))
+        return false;
+    // A button of the chrome the user did not go to; the page's own (the start page's field, a
+    // page's dialog) are where the keys belong.
+    Gtk::Widget* page = m_typingTarget ? m_typingTarget() : nullptr;
+    return !page || (focus != page && !focus->is_ancestor(*page));
+}
+
+bool WindowFocus::pressedOn(Gtk::Widget* widget) const
+{
+    auto pressed = GObjectPtr<GtkWidget>::adopt(static_cast<GtkWidget*>(g_weak_ref_get(&m_pressed)));
+    return pressed && (pressed.get() == widget->gobj() || gtk_widget_is_ancestor(pressed.get(), widget->gobj()));
 }
 
 GtkPopover* WindowFocus::menuOf(Gtk::Widget* widget)

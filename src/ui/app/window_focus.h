@@ -25,9 +25,10 @@ class OverlayLayer;
 // closed menu, the old layout after a switch) until its next frame, and then hands it to
 // whatever it finds first, which may be inside the closed menu, where keys reach nothing, or a
 // control that shows a focus ring. So the focus is placed again when its widget goes away, when
-// nothing holds it, when it lands on a window control other than by Tab, and when it is outside
-// the top layer (Tab out of a panel wraps around inside it), and when the window is shown (the
-// toolkit picks its first button). An open menu keeps the keyboard, also over a layer; a menu
+// nothing holds it, when it lands on a window control other than by Tab, when the toolkit gives
+// it, while nothing held it, to a button of the window's chrome (outside the page) that the user
+// neither clicked nor reached by keys, when it is outside the top layer (Tab out of a panel wraps around inside it), and when the window is shown
+// (the toolkit picks its first button). An open menu keeps the keyboard, also over a layer; a menu
 // whose place went away while it was open is closed. Window controls are the buttons inside a
 // Gtk::WindowControls. Main thread only.
 class WindowFocus {
@@ -55,6 +56,8 @@ private:
     void schedule();
     void place(bool lost);
     bool misplaced(Gtk::Widget* focus, OverlayLayer* top) const;
+    // Whether the user's last press in the window fell on `widget`.
+    bool pressedOn(Gtk::Widget* widget) const;
     // Keeps `focus`, when it lies in the page's typing target, as where the page had the keys.
     void rememberPageFocus(Gtk::Widget* focus);
     // Gives the keys to the page, where it had them last if that is still there.
@@ -68,7 +71,13 @@ private:
     std::function<OverlayLayer*()> m_topLayer;
     std::optional<Gtk::DirectionType> m_tabbing; // the key being handled is Tab, this way
     std::optional<Gtk::DirectionType> m_tabbedOut; // Tab left the top layer this way
-    const Gtk::Widget* m_reachedByTab = nullptr; // compared only, never used
+    bool m_arrowing = false; // the key being handled is an arrow, which moves the focus too
+    const Gtk::Widget* m_reachedByKeys = nullptr; // compared only, never used
+    bool m_focusWasNothing = true;
+    // Given the keys while nothing held them, by neither the user's keys nor a press: the
+    // toolkit's own pick, which may be any control of the chrome. Compared only, never used.
+    const Gtk::Widget* m_pickedByToolkit = nullptr;
+    mutable GWeakRef m_pressed; // what the user's last press in the window fell on, until a menu took the keys
     bool m_lost = false; // its widget went away; placed after the next frame
     bool m_painting = false; // between the paint and the end of a frame while lost
     bool m_showing = false; // the window was just shown

@@ -15,6 +15,7 @@
 #include "ui/layouts/traditional_browser_view.h"
 #include "ui/library/history_panel.h"
 #include "ui/library/message_alert.h"
+#include "ui/sidebar/bottom_bar.h"
 #include "ui/sidebar/sidebar_rows.h"
 #include "ui/sidebar/sidebar_view.h"
 #include "ui/sidebar/top_bar.h"
@@ -645,6 +646,32 @@ TEST_F(WindowFocusTest, ALayoutSwitchLeavesTheFocusOnThePageWithoutARing)
         EXPECT_FALSE(h->window().get_focus_visible()) << "a focus ring shows";
         screenshotIfAsked(mode == BrowserLayoutMode::vertical ? "switched-to-sidebar" : "switched-to-horizontal");
     }
+}
+
+// Deleting the space shown, from its dot's menu, left the keys on a button of the sidebar's top:
+// letters typed next reached nothing, and Return hid the sidebar. They go to the next space's
+// start page, as after any other switch of spaces.
+TEST_F(WindowFocusTest, DeletingTheSpaceShownFromItsMenuLeavesTheKeysOnTheNextSpacesPage)
+{
+    state().createNewSpace("Work", SpaceColor::orange, "folder.fill");
+    const Uuid work = *state().currentSpaceId();
+    auto* sidebar = dynamic_cast<SidebarView*>(content().dock().sidebarWidget());
+    ASSERT_NE(sidebar, nullptr);
+    Gtk::Button* dot = nullptr;
+    ASSERT_TRUE(runUntilGtk([&] { return (dot = sidebar->bottomBar().dot(work)) && dot->is_drawable(); }));
+    ASSERT_TRUE(waitForFrames(*dot) && xdoClickWidget(*dot, 3));
+    Gtk::Widget* item = nullptr;
+    ASSERT_TRUE(runUntilGtk([&] { return (item = findMenuItem(*dot, "Delete Space")) && item->is_drawable(); }));
+    ASSERT_TRUE(waitForFrames(*item) && xdoClickWidget(*item));
+    ASSERT_TRUE(runUntilGtk([&] { return !state().space(work); }));
+    ASSERT_TRUE(waitForFrames(h->window()));
+    EmptyStateView* start = content().pageArea().startPage();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(runUntilGtk([&] { return focus() == &start->searchButton(); }))
+        << "the keys are on " << (focus() ? G_OBJECT_TYPE_NAME(focus()->gobj()) : "nothing");
+    pressKeepsTheWindow("Return");
+    EXPECT_TRUE(state().isCommandBarVisible()) << "Return on the start page's field opens the command bar";
+    EXPECT_TRUE(content().dock().sidebarWidget()->get_mapped()) << "Return hid the sidebar";
 }
 
 } // namespace

@@ -167,11 +167,14 @@ TEST_F(SplitViewInputTest, PanesTakeClicksAndTheirButtonsActOnTheirOwnTab)
 // In split view the keys went to a pane's header once the address field let them go: after
 // Ctrl+L, an address and Return, letters reached nothing and Return went back or reloaded there.
 // They go to the page of the active pane. Return held on a header's button the user went to
-// pressed it at each repeat, reloading the page several times a second: once now.
+// pressed it at each repeat, reloading the page several times a second: once now. A page slow to
+// answer its keys hands back those it did not use once they were let go, which must not leave
+// them held: the next press of Return on the button did nothing.
 TEST_F(SplitViewInputTest, TheKeysGoToTheActivePanesPageAndAHeldReturnPressesAButtonOnce)
 {
     server.on("/typed", LoopbackServer::Reply{200, "<!doctype html><title>Typed</title><body><script>window.keys = '';"
-                                                   "addEventListener('keydown', e => keys += e.key)</script>",
+                                                   "addEventListener('keydown', e => { keys += e.key;"
+                                                   " const t = Date.now(); while (Date.now() - t < 300); })</script>",
                                               "text/html", {}});
     SplitPane& right = pane(SplitViewSide::right);
     int x = 0, y = 0;
