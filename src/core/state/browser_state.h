@@ -296,10 +296,10 @@ public:
     // none). A tab of another space is listed there as the tab it shows when the user returns,
     // and the space and tab on screen stay; a tab whose space is gone is not added.
     void addTabToItsSpace(Tab tab);
-    // A new tab for the URL in the current space, added with addTab.
+    // A new tab for the URL in the current space, shown as addTab shows it.
     void createNewTab(const Url& url);
     // New tabs for the URLs in the current space, in their order, saved once. The first is shown
-    // as createNewTab shows its tab; the others wait in the sidebar as restored tabs do, their
+    // as addTab shows its tab; the others wait in the sidebar as restored tabs do, their
     // pages neither loaded nor visited until the user shows them (hundreds handed over at once
     // would otherwise each start a page process).
     void createNewTabs(const std::vector<Url>& urls);

@@ -70,7 +70,7 @@ void BrowserState::listInCompletedOrder(const Tab& tab, int index)
 
 void BrowserState::createNewTab(const Url& url)
 {
-    addTab(Tab(Uuid::random(), url, std::nullopt, false, false, m_currentSpaceId, std::nullopt));
+    createNewTabs({url});
 }
 
 void BrowserState::createNewTabs(const std::vector<Url>& urls)

@@ -18,6 +18,12 @@ namespace {
 // Where a page had the keys last, kept on the page itself.
 constexpr const char* pageFocusKey = "kovi-page-focus";
 
+// Whether `widget` is `within` or inside it.
+bool isWithin(GtkWidget* widget, GtkWidget* within)
+{
+    return widget == within || gtk_widget_is_ancestor(widget, within);
+}
+
 } // namespace
 
 WindowFocus::WindowFocus(Gtk::Window& window, BrowserState& state, std::function<Gtk::Widget*()> typingTarget,
@@ -144,14 +150,14 @@ bool WindowFocus::misplaced(Gtk::Widget* focus, OverlayLayer* top) const
         return false;
     // A button of the chrome the user did not go to; the page's own (the start page's field, a
     // page's dialog) are where the keys belong.
-    Gtk::Widget* page = m_typingTarget ? m_typingTarget() : nullptr;
-    return !page || (focus != page && !focus->is_ancestor(*page));
+    Gtk::Widget* page = typingTarget();
+    return !page || !isWithin(focus->gobj(), page->gobj());
 }
 
 bool WindowFocus::pressedOn(Gtk::Widget* widget) const
 {
     auto pressed = GObjectPtr<GtkWidget>::adopt(static_cast<GtkWidget*>(g_weak_ref_get(&m_pressed)));
-    return pressed && (pressed.get() == widget->gobj() || gtk_widget_is_ancestor(pressed.get(), widget->gobj()));
+    return pressed && isWithin(pressed.get(), widget->gobj());
 }
 
 GtkPopover* WindowFocus::menuOf(Gtk::Widget* widget)
@@ -297,10 +303,15 @@ void WindowFocus::place(bool lost)
     }
 }
 
+Gtk::Widget* WindowFocus::typingTarget() const
+{
+    return m_typingTarget ? m_typingTarget() : nullptr;
+}
+
 void WindowFocus::rememberPageFocus(Gtk::Widget* focus)
 {
-    Gtk::Widget* page = m_typingTarget ? m_typingTarget() : nullptr;
-    if (!page || !focus || (focus != page && !focus->is_ancestor(*page)))
+    Gtk::Widget* page = typingTarget();
+    if (!page || !focus || !isWithin(focus->gobj(), page->gobj()))
         return;
     // Kept with the page, which keeps it while hidden, as a tab in the background.
     auto* last = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(page->gobj()), pageFocusKey));
@@ -317,16 +328,15 @@ void WindowFocus::rememberPageFocus(Gtk::Widget* focus)
 
 bool WindowFocus::focusPage()
 {
-    Gtk::Widget* page = m_typingTarget ? m_typingTarget() : nullptr;
+    Gtk::Widget* page = typingTarget();
     if (!page)
         return false;
     // Where the page had the keys last, if that is still there: its field, or the dialog it shows
     // over itself (the page waits on it and takes no keys of its own).
     auto* last = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(page->gobj()), pageFocusKey));
     auto widget = GObjectPtr<GtkWidget>::adopt(last ? static_cast<GtkWidget*>(g_weak_ref_get(last)) : nullptr);
-    GtkWidget* within = page->gobj();
-    if (widget && gtk_widget_get_mapped(widget.get())
-        && (widget.get() == within || gtk_widget_is_ancestor(widget.get(), within)) && gtk_widget_grab_focus(widget.get()))
+    if (widget && gtk_widget_get_mapped(widget.get()) && isWithin(widget.get(), page->gobj())
+        && gtk_widget_grab_focus(widget.get()))
         return true;
     return page->child_focus(Gtk::DirectionType::TAB_FORWARD);
 }

@@ -27,10 +27,10 @@ class OverlayLayer;
 // control that shows a focus ring. So the focus is placed again when its widget goes away, when
 // nothing holds it, when it lands on a window control other than by Tab, when the toolkit gives
 // it, while nothing held it, to a button of the window's chrome (outside the page) that the user
-// neither clicked nor reached by keys, when it is outside the top layer (Tab out of a panel wraps around inside it), and when the window is shown
-// (the toolkit picks its first button). An open menu keeps the keyboard, also over a layer; a menu
-// whose place went away while it was open is closed. Window controls are the buttons inside a
-// Gtk::WindowControls. Main thread only.
+// neither clicked nor reached by keys, when it is outside the top layer (Tab out of a panel
+// wraps around inside it), and when the window is shown (the toolkit picks its first button).
+// An open menu keeps the keyboard, also over a layer; a menu whose place went away while it was
+// open is closed. Window controls are the buttons inside a Gtk::WindowControls. Main thread only.
 class WindowFocus {
 public:
     // `typingTarget` returns what typing goes to in the shown page, if anything; `topLayer`
@@ -58,6 +58,7 @@ private:
     bool misplaced(Gtk::Widget* focus, OverlayLayer* top) const;
     // Whether the user's last press in the window fell on `widget`.
     bool pressedOn(Gtk::Widget* widget) const;
+    Gtk::Widget* typingTarget() const;
     // Keeps `focus`, when it lies in the page's typing target, as where the page had the keys.
     void rememberPageFocus(Gtk::Widget* focus);
     // Gives the keys to the page, where it had them last if that is still there.

@@ -1,8 +1,12 @@
 #include "ui/design/dialogs.h"
 
+#include "ui/design/toplevels.h"
+
 #include <gtk/gtk.h>
 #include <gtkmm/shortcutcontroller.h>
 #include <gtkmm/window.h>
+
+#include <algorithm>
 
 namespace kovi {
 
@@ -27,14 +31,8 @@ bool stillWanted(GtkWindow* dialog)
 {
     if (!gtk_window_get_transient_for(dialog))
         return false;
-    GListModel* windows = gtk_window_get_toplevels();
-    for (guint i = 0, n = g_list_model_get_n_items(windows); i < n; ++i) {
-        GObject* window = G_OBJECT(g_list_model_get_item(windows, i));
-        g_object_unref(window);
-        if (window == G_OBJECT(dialog))
-            return true;
-    }
-    return false;
+    const auto windows = windowsNow();
+    return std::ranges::any_of(windows, [dialog](const auto& window) { return window.get() == dialog; });
 }
 
 void presentWhenIdle(GtkWindow* dialog)

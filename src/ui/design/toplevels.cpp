@@ -47,6 +47,15 @@ void releaseSurface(GtkWidget* window, gpointer)
 
 } // namespace
 
+std::vector<GObjectPtr<GtkWindow>> windowsNow()
+{
+    std::vector<GObjectPtr<GtkWindow>> held;
+    GListModel* windows = gtk_window_get_toplevels();
+    for (guint at = 0, count = g_list_model_get_n_items(windows); at < count; ++at)
+        held.push_back(GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows, at))));
+    return held;
+}
+
 void adoptEveryWindow(const char* tag, void (*adopt)(GtkWindow*))
 {
     // Lives as long as the list of windows, which is the process's.

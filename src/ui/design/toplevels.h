@@ -1,9 +1,17 @@
 #pragma once
 
+#include "core/support/gobject_ptr.h"
+
+#include <vector>
+
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWindow GtkWindow;
 
 namespace kovi {
+
+// The windows of the process now, each held: a window answered or destroyed while the list is
+// walked leaves the toolkit's own list, not this one. Main thread.
+std::vector<GObjectPtr<GtkWindow>> windowsNow();
 
 // Runs `adopt` once on every window of the process: those there now and each one made later.
 // `tag` marks the windows adopted. Once per tag in a process; main thread.

@@ -61,6 +61,11 @@ BesideCorners::BesideCorners(Gtk::Widget& host, Layout layout, FocusArea focusAr
 BesideCorners::~BesideCorners()
 {
     m_watch.clear();
+    stopAsking();
+}
+
+void BesideCorners::stopAsking()
+{
     m_soon.disconnect();
     m_followUp.disconnect();
     m_noAnswer.disconnect();
@@ -75,10 +80,7 @@ void BesideCorners::setLying(Lying lying)
     const bool watching = lying == Lying::beside;
     if (lying == Lying::covering)
         m_nowhere = false; // the user brought it up
-    m_soon.disconnect();
-    m_followUp.disconnect();
-    m_noAnswer.disconnect();
-    m_focusChanged.disconnect();
+    stopAsking();
     ++m_round;
     m_asking = m_askAgain = false;
     m_known = false;

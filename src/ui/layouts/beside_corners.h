@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/support/scoped_connections.h"
+#include "ui/base/view_slots.h"
 
 #include <gdkmm/rectangle.h>
 #include <graphene.h>
@@ -37,8 +38,7 @@ public:
         std::function<Page()> page;
         std::vector<Corner> order; // the one liked best first
     };
-    // As ViewSlots::pageFocusArea.
-    using FocusArea = std::function<bool(Gtk::Widget& view, std::function<void(std::optional<graphene_rect_t>)>)>;
+    using FocusArea = decltype(ViewSlots::pageFocusArea);
 
     // How far the panel keeps from the page's edges.
     static constexpr int inset = 12;
@@ -63,6 +63,8 @@ public:
 private:
     Gdk::Rectangle at(Corner corner, int width, int height, const graphene_rect_t& free) const;
     bool isClear(const Gdk::Rectangle& area, const graphene_rect_t& frame) const;
+    // Drops the questions planned and the watch on the keys' moves.
+    void stopAsking();
     void askSoon();
     void ask();
     void answered(std::optional<graphene_rect_t> keys);

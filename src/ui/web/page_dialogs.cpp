@@ -1,11 +1,10 @@
 #include "ui/web/page_dialogs.h"
 
 #include "core/support/gobject_ptr.h"
+#include "ui/design/toplevels.h"
 
 #include <gtk/gtkunixprint.h>
 #include <webkit/webkit.h>
-
-#include <vector>
 
 namespace kovi {
 
@@ -82,9 +81,7 @@ gboolean findPrintDialog(gpointer view) noexcept
     // Over the view's window; over none for a view out of any window.
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
     GtkWindow* parent = root ? GTK_WINDOW(root) : nullptr;
-    GListModel* windows = gtk_window_get_toplevels();
-    for (guint at = 0; at < g_list_model_get_n_items(windows); ++at) {
-        auto held = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows, at)));
+    for (const auto& held : windowsNow()) {
         GtkWindow* window = held.get();
         if (GTK_IS_PRINT_UNIX_DIALOG(window) && gtk_window_get_transient_for(window) == parent
             && !g_object_get_data(G_OBJECT(window), printKey)) {
@@ -157,16 +154,10 @@ bool PageDialogs::isShowing(WebKitWebView* view)
 
 void PageDialogs::cancelPrinting()
 {
-    // Gathered first: each answer takes its window off the list.
-    std::vector<GObjectPtr<GtkWindow>> dialogs;
-    GListModel* windows = gtk_window_get_toplevels();
-    for (guint at = 0; at < g_list_model_get_n_items(windows); ++at) {
-        auto window = GObjectPtr<GtkWindow>::adopt(static_cast<GtkWindow*>(g_list_model_get_item(windows, at)));
+    for (const auto& window : windowsNow()) {
         if (g_object_get_data(G_OBJECT(window.get()), printKey))
-            dialogs.push_back(std::move(window));
+            gtk_dialog_response(GTK_DIALOG(window.get()), GTK_RESPONSE_CANCEL);
     }
-    for (const auto& dialog : dialogs)
-        gtk_dialog_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_CANCEL);
 }
 
 } // namespace kovi

@@ -26,7 +26,7 @@ public:
     static bool ask(Gtk::Widget& view, Answer answer);
 
 private:
-    PageFocusArea() = default;
+    PageFocusArea() = delete;
 };
 
 } // namespace kovi
