@@ -5,6 +5,8 @@
 #include "support/loopback_server.h"
 #include "support/private_desktop.h"
 
+#include "core/support/text.h"
+
 #include <csignal>
 #include <cstdlib>
 
@@ -38,6 +40,17 @@ unsigned long shownTitled(PrivateDesktop& desktop, const std::string& title)
             return window;
     }
     return 0;
+}
+
+// The titles of the shown windows that begin with `start`, one after the other.
+std::string titlesStarting(PrivateDesktop& desktop, const std::string& start)
+{
+    std::string titles;
+    for (unsigned long window : desktop.windowsBottomToTop()) {
+        if (const std::string title = desktop.title(window); title.starts_with(start))
+            titles += "\"" + title + "\" ";
+    }
+    return titles;
 }
 
 // How often the pages asked the server for `path`; the query of the last such request.
@@ -292,6 +305,83 @@ TEST(PagePopups, AQuestionOverTheWindowClosesThePagesPopupFirstAndHasTheKeys)
         if (!run.desktop.popups().empty())
             run.key("Escape"); // left open: out of the next case's way
     }
+    EXPECT_EQ(run.stop(), 0) << run.home.read("stderr.log");
+}
+
+// A page out of sight put its print dialog or its file chooser over the page the user looked at:
+// titled only "Print" or "Select File", it took what the user typed, printed the hidden page and
+// gave it the file chosen. Each is the page's own now: asked for out of sight it comes once the
+// user shows the page, named for it, and a file chooser comes only from the user's click or key
+// on a control of the page, not from the keys typed into it (nor one that switches tabs).
+TEST(PageDialogsOutOfSight, ComeWithTheirPageNamedForItAndAChooserOnlyFromTheUser)
+{
+    LoopbackServer server;
+    auto page = [&](const std::string& title, const std::string& body) {
+        server.on("/" + text::lowercased(title), LoopbackServer::Reply{200, "<!doctype html><title>" + title
+            + "</title><body style='margin:0'>" + body + "<script>fetch('/ready?" + title + "');</script>",
+            "text/html", {}});
+    };
+    page("Plain", "");
+    // Asks for a file at each key typed into its field, and 1.5 s after its button is pressed.
+    page("Upload", std::string("<input type=file id=i><textarea id=f style='position:fixed;right:40px;top:300px;"
+         "width:300px;height:100px'></textarea><button style='position:fixed;right:40px;top:40px;width:300px;"
+         "height:200px' onclick='setTimeout(pick, 1500)'>Upload</button><script>") + toldField
+         + "function pick() { fetch('/picking'); i.showPicker(); } f.addEventListener('keydown', pick);"
+         "i.oncancel = () => fetch('/cancelled'); i.onchange = () => fetch('/chosen?' + i.files[0].name);</script>");
+    // Prints once out of sight.
+    page("Receipt", "<script>let left = false; document.addEventListener('visibilitychange', () => {"
+         " if (document.hidden && !left) { left = true; setTimeout(() => { print(); fetch('/printed'); }, 300); } });"
+         "</script>");
+    DesktopRun run(server, {"/plain", "/upload", "/receipt"});
+    ASSERT_TRUE(run.desktop.ready()) << "no private X server with openbox";
+    ASSERT_TRUE(run.shown()) << "no window";
+    run.home.write("notes.txt", "notes");
+    auto dialogs = [&] { return titlesStarting(run.desktop, "Print") + titlesStarting(run.desktop, "Select File"); };
+    // `title` comes over the browser window, alone of its kind, with the keys, and goes with the
+    // answer typed (Escape for none).
+    auto comesAndGoes = [&](const std::string& title, const std::string& answer) {
+        unsigned long dialog = 0;
+        if (!runUntilGtk([&] { return (dialog = shownTitled(run.desktop, title)) != 0; }, 20))
+            return "no dialog, but " + dialogs();
+        look(run.desktop, title.substr(0, title.find(' ')));
+        if (run.desktop.transientFor(dialog) != run.window || dialogs() != "\"" + title + "\" ")
+            return "not alone over the window: " + dialogs();
+        if (!runUntilGtk([&] { return run.desktop.activeWindow() == dialog; }))
+            return std::string("the keys are elsewhere");
+        if (!(answer.empty() || run.type(answer)) || !run.key(answer.empty() ? "Escape" : "Return")
+            || !runUntilGtk([&] { return shownTitled(run.desktop, title) == 0; }))
+            return std::string("it stays");
+        return std::string();
+    };
+    // Nothing comes over the page in sight, however long the page waits.
+    auto nothingComes = [&] {
+        settle(1500);
+        return dialogs().empty();
+    };
+
+    // The receipt prints once out of sight: its dialog waits for it.
+    ASSERT_TRUE(runUntilGtk([&] { return asked(server, "/ready") == 1; }, 60)) << "the receipt never came";
+    ASSERT_TRUE(run.showTab(1));
+    ASSERT_TRUE(runUntilGtk([&] { return asked(server, "/printed") == 1; }, 20)) << "the receipt did not print";
+    ASSERT_TRUE(nothingComes()) << "over the page in sight: " << dialogs();
+    ASSERT_TRUE(run.showTab(3));
+    ASSERT_EQ(comesAndGoes("Print \u2014 \u2068Receipt\u2069", ""), "");
+
+    // A key typed into the upload page's field asks for a file: refused.
+    ASSERT_TRUE(run.showTab(2));
+    ASSERT_TRUE(runUntilGtk([&] { return asked(server, "/ready") == 3; }, 60)) << "the upload page never came";
+    ASSERT_TRUE(run.typeInto(run.x + run.width - 200, run.y + 360, "a")) << "the field never held the typing";
+    ASSERT_TRUE(runUntilGtk([&] { return asked(server, "/cancelled") == 1; }, 20)) << "not refused: " << dialogs();
+    ASSERT_TRUE(nothingComes()) << "over the page: " << dialogs();
+    // Asked for by the user, it waits for the page the user left at once, and takes the file.
+    ASSERT_TRUE(clickAt(run.desktop, run.x + run.width - 200, run.y + 150) && run.showTab(1));
+    ASSERT_TRUE(runUntilGtk([&] { return asked(server, "/picking") == 2; }, 20)) << "the page never asked";
+    ASSERT_TRUE(nothingComes()) << "over the page in sight: " << dialogs();
+    ASSERT_TRUE(run.showTab(2));
+    ASSERT_EQ(comesAndGoes("Select File \u2014 \u2068Upload\u2069", run.home.path() + "/notes.txt"), "");
+    std::string chosen;
+    EXPECT_TRUE(runUntilGtk([&] { return asked(server, "/chosen", &chosen) == 1; }, 20)) << "the page got no file";
+    EXPECT_EQ(chosen, "notes.txt");
     EXPECT_EQ(run.stop(), 0) << run.home.read("stderr.log");
 }
 

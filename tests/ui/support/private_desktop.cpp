@@ -197,9 +197,24 @@ std::vector<unsigned long> PrivateDesktop::shownOnRoot(bool unmanaged)
 std::string PrivateDesktop::title(unsigned long window)
 {
     IgnoreXErrors ignore(xOf(m_x));
-    char* name = nullptr;
+    Display* x = xOf(m_x);
+    if (!x)
+        return {};
+    // The title as UTF-8, where the toolkit sets it; the older property holds it in another
+    // encoding once it has more than Latin-1.
     std::string title;
-    if (m_x && XFetchName(xOf(m_x), window, &name) && name)
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_NAME", False), 0, 4096, False,
+                           XInternAtom(x, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success
+        && data && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    char* name = nullptr;
+    if (title.empty() && XFetchName(x, window, &name) && name)
         title = name;
     if (name)
         XFree(name);
