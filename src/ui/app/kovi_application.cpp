@@ -230,7 +230,7 @@ void KoviApplication::on_startup()
     auto onSignal = +[](gpointer self) -> gboolean {
         // A page's print dialog runs in a loop of its own, which would hold the quit until the
         // user answered it.
-        PageDialogs::cancelPrinting();
+        PageDialogs::endAll();
         static_cast<KoviApplication*>(self)->quit();
         return G_SOURCE_CONTINUE;
     };

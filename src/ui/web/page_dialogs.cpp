@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace kovi {
 
@@ -27,9 +28,11 @@ struct Dialogs {
         : view(page)
     {
         g_weak_ref_init(&print, nullptr);
+        live().insert(this);
     }
     ~Dialogs()
     {
+        live().erase(this);
         if (showSoon)
             g_source_remove(showSoon);
         chooser.reset();
@@ -37,12 +40,19 @@ struct Dialogs {
     }
     Dialogs(const Dialogs&) = delete;
     Dialogs& operator=(const Dialogs&) = delete;
+    // Those of every view alive.
+    static std::unordered_set<Dialogs*>& live()
+    {
+        static std::unordered_set<Dialogs*> all;
+        return all;
+    }
 
     WebKitWebView* view; // which they live with
     bool showing = false;
     unsigned round = 0;      // each dialog shown is a round: only the latest one's answer counts
     GWeakRef print;          // the page's print dialog, while it is up
     bool printAsked = false; // the page asked to print out of sight
+    bool ended = false;      // the program ends: the page opens no dialog any more
     std::unique_ptr<PageFileChooser> chooser; // shown, or waiting for the page to be
     guint showSoon = 0;      // what waited comes from the main loop once the page is shown
 };
@@ -118,7 +128,7 @@ gboolean showWhatWaited(gpointer data) noexcept
 {
     auto& dialogs = *static_cast<Dialogs*>(data);
     dialogs.showSoon = 0;
-    if (!inSight(dialogs.view))
+    if (dialogs.ended || !inSight(dialogs.view))
         return G_SOURCE_REMOVE;
     if (dialogs.chooser && !dialogs.chooser->isShown())
         showChooser(dialogs);
@@ -177,6 +187,8 @@ gboolean findPrintDialog(gpointer view) noexcept
 gboolean onPrint(WebKitWebView* view, WebKitPrintOperation*, gpointer data) noexcept
 {
     auto& dialogs = *static_cast<Dialogs*>(data);
+    if (dialogs.ended)
+        return TRUE; // refused
     if (!inSight(view)) {
         // Over the page in sight it printed this one, unseen: it comes once the user shows the
         // page. Refused meanwhile, as the page does not wait on it.
@@ -195,7 +207,7 @@ gboolean onFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, g
     auto& dialogs = *static_cast<Dialogs*>(data);
     // One at a time, and only when the user asked for it on this page: a page may not put one up
     // by itself, over whatever the user is doing.
-    if (dialogs.chooser || !PageActivation::allowsFileChooser(view)) {
+    if (dialogs.ended || dialogs.chooser || !PageActivation::allowsFileChooser(view)) {
         webkit_file_chooser_request_cancel(request);
         return TRUE;
     }
@@ -264,8 +276,12 @@ bool PageDialogs::isShowing(WebKitWebView* view)
     return dialogs && dialogs->showing;
 }
 
-void PageDialogs::cancelPrinting()
+void PageDialogs::endAll()
 {
+    for (Dialogs* dialogs : Dialogs::live()) {
+        dialogs->ended = true;
+        forgetRequests(*dialogs);
+    }
     for (const auto& window : windowsNow()) {
         if (g_object_get_data(G_OBJECT(window.get()), printKey))
             gtk_dialog_response(GTK_DIALOG(window.get()), GTK_RESPONSE_CANCEL);

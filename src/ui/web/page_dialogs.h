@@ -24,9 +24,10 @@ public:
     static void attach(WebKitWebView* view);
     // Whether the view's page waits on a dialog of its own.
     static bool isShowing(WebKitWebView* view);
-    // Cancels every page's print dialog that is up, as its own Cancel button does: the engine runs
-    // each in a loop of its own, out of which the program cannot end.
-    static void cancelPrinting();
+    // The program ends: no page opens a dialog any more, and those up or waiting for their page
+    // are cancelled, each print dialog as its own Cancel button does (the engine runs each in a
+    // loop of its own, out of which the program cannot end).
+    static void endAll();
 
 private:
     PageDialogs() = delete;

@@ -385,5 +385,46 @@ TEST(PageDialogsOutOfSight, ComeWithTheirPageNamedForItAndAChooserOnlyFromTheUse
     EXPECT_EQ(run.stop(), 0) << run.home.read("stderr.log");
 }
 
+// A page that printed again once its dialog was cancelled kept the program running after the
+// user closed the window and answered Quit: its new dialog came up alone, the window gone, and
+// the program ran on until it was answered. Once the quit is answered no page opens a dialog,
+// the one up goes, and the program ends.
+TEST(PageDialogsAtTheEnd, OnceTheQuitIsAnsweredNoPrintDialogHoldsTheProgram)
+{
+    LoopbackServer server;
+    server.on("/draft", LoopbackServer::Reply{200, std::string("<!doctype html><title>Draft</title><body style='margin:0'>"
+        "<textarea id=f style='position:fixed;left:0;top:0;width:100%;height:100%'></textarea><script>")
+        + toldField + "</script>", "text/html", {}});
+    server.on("/loop", LoopbackServer::Reply{200, "<!doctype html><title>Loop</title><script>"
+        "function again() { print(); setTimeout(again, 1500); } onload = () => setTimeout(again, 300);</script>",
+        "text/html", {}});
+    DesktopRun run(server, {"/loop", "/draft"});
+    ASSERT_TRUE(run.desktop.ready()) << "no private X server with openbox";
+    ASSERT_TRUE(run.shown()) << "no window";
+    ASSERT_TRUE(run.typeInto(run.x + run.width - 200, run.y + run.height / 2, "kept")) << "the draft never held it";
+
+    const std::string printing = "Print \u2014 \u2068Loop\u2069";
+    ASSERT_TRUE(run.showTab(1));
+    unsigned long dialog = 0;
+    ASSERT_TRUE(runUntilGtk([&] { return (dialog = shownTitled(run.desktop, printing)) != 0; }, 60))
+        << "no print dialog, but " << titlesStarting(run.desktop, "");
+    ASSERT_TRUE(runUntilGtk([&] { return run.desktop.activeWindow() == dialog; }) && run.key("Escape"));
+    ASSERT_TRUE(runUntilGtk([&] { return shownTitled(run.desktop, printing) == 0; })) << "the dialog stays";
+    // The window's close, as the desktop's button does: the draft asks, and meanwhile the page
+    // prints again, over the question.
+    ASSERT_TRUE(runUntilGtk([&] { return run.desktop.activeWindow() == run.window; }));
+    ASSERT_TRUE(run.key("alt+F4"));
+    unsigned long question = 0;
+    ASSERT_TRUE(runUntilGtk([&] { return (question = shownTitled(run.desktop, "Quit Kovi?")) != 0; }, 20));
+    ASSERT_TRUE(runUntilGtk([&] { return shownTitled(run.desktop, printing) != 0; }, 20)) << "no print again";
+    int x, y, width, height;
+    ASSERT_TRUE(run.desktop.xdo("windowactivate --sync " + std::to_string(question)));
+    ASSERT_TRUE(run.desktop.geometry(question, x, y, width, height));
+    ASSERT_TRUE(clickAt(run.desktop, x + width * 3 / 4, y + height - 20)) << "Quit";
+    const int status = run.kovi->wait(30);
+    look(run.desktop, "after-quit");
+    EXPECT_EQ(status, 0) << "the program runs on with " << titlesStarting(run.desktop, "");
+}
+
 } // namespace
 } // namespace kovi::test
