@@ -72,14 +72,6 @@ bool clickAt(PrivateDesktop& desktop, int x, int y, int button = 1)
     return desktop.xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
 }
 
-void look(PrivateDesktop& desktop, const std::string& name)
-{
-    if (const char* folder = std::getenv("KOVI_SCREENSHOT_DIR")) {
-        settle(500); // drawn
-        desktop.screenshot(std::string(folder) + "/" + name + ".png");
-    }
-}
-
 // An alert raised while the window was being built (a library.json that cannot be read) opened
 // below the browser window, with and without a window manager: the alert is modal, so the window
 // ignored every click and key and looked dead until the alert was raised by hand.
@@ -298,7 +290,6 @@ TEST(PagePopups, AQuestionOverTheWindowClosesThePagesPopupFirstAndHasTheKeys)
             << "no question";
         EXPECT_TRUE(runUntilGtk([&] { return run.desktop.popups().empty(); }, 5))
             << "the " << c.popup << " lies over the question";
-        look(run.desktop, std::string("question-over-") + c.popup);
         EXPECT_TRUE(runUntilGtk([&] { return run.desktop.activeWindow() == question; })) << "the keys are elsewhere";
         ASSERT_TRUE(run.key("Escape"));
         ASSERT_TRUE(runUntilGtk([&] { return shownTitled(run.desktop, c.question) == 0; })) << "Escape missed it";
@@ -312,7 +303,7 @@ TEST(PagePopups, AQuestionOverTheWindowClosesThePagesPopupFirstAndHasTheKeys)
 // titled only "Print" or "Select File", it took what the user typed, printed the hidden page and
 // gave it the file chosen. Each is the page's own now: asked for out of sight it comes once the
 // user shows the page, named for it, and a file chooser comes only from the user's click or key
-// on a control of the page, not from the keys typed into it (nor one that switches tabs).
+// on a control of the page, not from the keys typed into it.
 TEST(PageDialogsOutOfSight, ComeWithTheirPageNamedForItAndAChooserOnlyFromTheUser)
 {
     LoopbackServer server;
@@ -343,7 +334,6 @@ TEST(PageDialogsOutOfSight, ComeWithTheirPageNamedForItAndAChooserOnlyFromTheUse
         unsigned long dialog = 0;
         if (!runUntilGtk([&] { return (dialog = shownTitled(run.desktop, title)) != 0; }, 20))
             return "no dialog, but " + dialogs();
-        look(run.desktop, title.substr(0, title.find(' ')));
         if (run.desktop.transientFor(dialog) != run.window || dialogs() != "\"" + title + "\" ")
             return "not alone over the window: " + dialogs();
         if (!runUntilGtk([&] { return run.desktop.activeWindow() == dialog; }))
@@ -421,9 +411,7 @@ TEST(PageDialogsAtTheEnd, OnceTheQuitIsAnsweredNoPrintDialogHoldsTheProgram)
     ASSERT_TRUE(run.desktop.xdo("windowactivate --sync " + std::to_string(question)));
     ASSERT_TRUE(run.desktop.geometry(question, x, y, width, height));
     ASSERT_TRUE(clickAt(run.desktop, x + width * 3 / 4, y + height - 20)) << "Quit";
-    const int status = run.kovi->wait(30);
-    look(run.desktop, "after-quit");
-    EXPECT_EQ(status, 0) << "the program runs on with " << titlesStarting(run.desktop, "");
+    EXPECT_EQ(run.kovi->wait(30), 0) << "the program runs on with " << titlesStarting(run.desktop, "");
 }
 
 } // namespace
