@@ -155,6 +155,12 @@ std::string graphemePrefix(std::string_view s, std::size_t count)
 
 std::string quotedInSentence(std::string_view s)
 {
+    const std::string isolated = isolatedInSentence(s);
+    return isolated.empty() ? isolated : "\u201c" + isolated + "\u201d";
+}
+
+std::string isolatedInSentence(std::string_view s)
+{
     // Only as much as a label would show is looked at, however long the text.
     const std::string shown = displayable(graphemePrefix(s, maxShownCharacters));
     const auto* bytes = reinterpret_cast<const uint8_t*>(shown.data());
@@ -182,7 +188,7 @@ std::string quotedInSentence(std::string_view s)
     if (graphemeCount(line) > maxQuotedCharacters)
         line = trimWhitespace(graphemePrefix(line, maxQuotedCharacters - 1)) + "\u2026";
     // First strong isolate … pop directional isolate.
-    return "\u201c\u2068" + line + "\u2069\u201d";
+    return "\u2068" + line + "\u2069";
 }
 
 void forEachGrapheme(std::string_view s, const std::function<bool(std::string_view)>& visit)

@@ -37,6 +37,9 @@ std::string shownText(std::string_view s);
 // sentence around them: "Mail" becomes “ U+2068 Mail U+2069 ”. Empty when nothing is left to show.
 inline constexpr std::size_t maxQuotedCharacters = 40;
 std::string quotedInSentence(std::string_view s);
+// The same words without the quotes, where the program's own words mark them off already (a
+// dialog's title "Print — Mail"): U+2068 Mail U+2069.
+std::string isolatedInSentence(std::string_view s);
 // Calls `visit` with each user-perceived character in order until it returns false.
 void forEachGrapheme(std::string_view s, const std::function<bool(std::string_view)>& visit);
 

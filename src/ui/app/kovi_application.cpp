@@ -13,6 +13,7 @@
 #include "ui/app/kept_aside_alert.h"
 #include "ui/app/page_leave_guard.h"
 #include "ui/app/save_failure_alert.h"
+#include "ui/design/dialogs.h"
 #include "ui/design/theme.h"
 #include "ui/design/toplevels.h"
 #include "ui/library/message_alert.h"
@@ -229,7 +230,7 @@ void KoviApplication::on_startup()
     auto onSignal = +[](gpointer self) -> gboolean {
         // A page's print dialog runs in a loop of its own, which would hold the quit until the
         // user answered it.
-        PageDialogs::cancelPrinting();
+        PageDialogs::endAll();
         static_cast<KoviApplication*>(self)->quit();
         return G_SOURCE_CONTINUE;
     };
@@ -237,6 +238,7 @@ void KoviApplication::on_startup()
     m_sigint = g_unix_signal_add(SIGINT, onSignal, this);
     refuseInspectorKeys();
     releaseSurfacesWithTheirWindows();
+    closePopupsUnderEveryNewWindow();
     // One rule for the application's keys: the browser's windows, its alerts and the dialogs the
     // toolkit and the engine make (a file chooser, a page's colour dialog) all belong to it.
     joinEveryWindowTo(gobj());

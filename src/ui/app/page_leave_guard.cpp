@@ -4,6 +4,7 @@
 #include "core/support/gobject_ptr.h"
 #include "ui/base/app_context.h"
 #include "ui/web/leave_pages_request.h"
+#include "ui/web/page_dialogs.h"
 #include "ui/web/web_content.h"
 #include "ui/windows/floating_windows.h"
 
@@ -41,8 +42,14 @@ void PageLeaveGuard::quit(const std::function<void()>& quit, GtkWindow* from)
     std::vector<GtkWindow*> over;
     for (GtkWindow* window = from; window; window = gtk_window_get_transient_for(window))
         over.push_back(window);
-    if (!askFirst(m_quit, views, "Quit Kovi?", "Quit", std::move(over), quit))
+    // Once the quit is answered no page puts up a dialog: one that came as the program ended
+    // stayed alone on screen and kept it running until answered.
+    auto go = [quit] {
+        PageDialogs::endAll();
         quit();
+    };
+    if (!askFirst(m_quit, views, "Quit Kovi?", "Quit", std::move(over), go))
+        go();
 }
 
 bool PageLeaveGuard::deleteSpace(const Uuid& spaceId)

@@ -48,7 +48,42 @@ void presentWhenIdle(GtkWindow* dialog)
                     g_object_ref(dialog), g_object_unref);
 }
 
+void closePopupsWithin(GtkWidget* widget)
+{
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child;) {
+        GtkWidget* next = gtk_widget_get_next_sibling(child);
+        // A popup is shown only while what it hangs from is: hidden branches hold none.
+        if (gtk_widget_get_mapped(child)) {
+            closePopupsWithin(child); // its own popups first (a menu's submenu)
+            if (GTK_IS_POPOVER(child))
+                gtk_popover_popdown(GTK_POPOVER(child));
+        }
+        child = next;
+    }
+}
+
 } // namespace
+
+void closePopups()
+{
+    for (const auto& window : windowsNow())
+        closePopupsWithin(GTK_WIDGET(window.get()));
+}
+
+void closePopupsUnderEveryNewWindow()
+{
+    static const bool adopted = [] {
+        adoptEveryWindow("kovi-popups-closed", [](GtkWindow* window) {
+            g_signal_connect(window, "map", G_CALLBACK(+[](GtkWidget* shown, gpointer) {
+                                 if (gtk_window_get_transient_for(GTK_WINDOW(shown)))
+                                     closePopups();
+                             }),
+                             nullptr);
+        });
+        return true;
+    }();
+    (void)adopted;
+}
 
 void closeAnsweredDialog(GtkWindow* dialog)
 {

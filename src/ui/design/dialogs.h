@@ -19,6 +19,14 @@ void closeAnsweredDialog(GtkWindow* dialog);
 // meanwhile (answered, or gone with its parent).
 void presentOverParent(GtkWindow* dialog);
 
+// Closes the popups open over the windows (a menu, a list's choices, a page's calendar): on X11 a
+// popup lies above every window of the desktop, so what comes over their window would come under
+// them, out of sight with the keys.
+void closePopups();
+// From now on every window shown over another (a question, an alert, a sheet, a page's print
+// dialog or file chooser) closes the popups first. Once, as the application starts up.
+void closePopupsUnderEveryNewWindow();
+
 // The browser's shortcuts do not reach a sheet (a modal window over the browser window): Close
 // Tab's key asks the sheet to close, as it closes the panels over the page, and so does Escape
 // that nothing in it took.

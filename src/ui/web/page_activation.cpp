@@ -70,6 +70,12 @@ bool PageActivation::allowsNewWindow(WebKitWebView* view)
     return activation && activation->m_activation.takeWindow(now());
 }
 
+bool PageActivation::allowsFileChooser(WebKitWebView* view)
+{
+    // The same licence as a window's: a page asks for one in the handler of the click.
+    return allowsNewWindow(view);
+}
+
 UserActivation::Download PageActivation::downloadStarted(WebKitWebView* view)
 {
     PageActivation* activation = of(view);

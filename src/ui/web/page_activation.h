@@ -32,6 +32,8 @@ public:
 
     // Whether the view's page may open a window now; takes the input that allows it.
     static bool allowsNewWindow(WebKitWebView* view);
+    // Whether the view's page may open a file chooser now: as a window, on the user's input.
+    static bool allowsFileChooser(WebKitWebView* view);
     // What becomes of a download the view's page started; takes what allows it. One started by
     // no page (no view) is the program's own.
     static UserActivation::Download downloadStarted(WebKitWebView* view);

@@ -157,23 +157,36 @@ std::vector<unsigned long> PrivateDesktop::windowsBottomToTop()
 {
     Display* x = xOf(m_x);
     IgnoreXErrors ignore(xOf(m_x));
-    std::vector<unsigned long> shown;
     if (!x)
-        return shown;
+        return {};
     XSync(x, False);
     if (m_windowManager) {
+        std::vector<unsigned long> shown;
         for (Window window : windowList(x, "_NET_CLIENT_LIST_STACKING"))
             shown.push_back(window);
         return shown;
     }
+    return shownOnRoot(false);
+}
+
+std::vector<unsigned long> PrivateDesktop::popups()
+{
+    IgnoreXErrors ignore(xOf(m_x));
+    return shownOnRoot(true);
+}
+
+std::vector<unsigned long> PrivateDesktop::shownOnRoot(bool unmanaged)
+{
+    Display* x = xOf(m_x);
+    std::vector<unsigned long> shown;
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+    if (!x || !XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
         return shown;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable
-            && !attributes.override_redirect && attributes.width > 1)
+            && bool(attributes.override_redirect) == unmanaged && attributes.width > 1 && attributes.height > 1)
             shown.push_back(children[i]);
     }
     if (children)
@@ -184,9 +197,24 @@ std::vector<unsigned long> PrivateDesktop::windowsBottomToTop()
 std::string PrivateDesktop::title(unsigned long window)
 {
     IgnoreXErrors ignore(xOf(m_x));
-    char* name = nullptr;
+    Display* x = xOf(m_x);
+    if (!x)
+        return {};
+    // The title as UTF-8, where the toolkit sets it; the older property holds it in another
+    // encoding once it has more than Latin-1.
     std::string title;
-    if (m_x && XFetchName(xOf(m_x), window, &name) && name)
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_NAME", False), 0, 4096, False,
+                           XInternAtom(x, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success
+        && data && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    char* name = nullptr;
+    if (title.empty() && XFetchName(x, window, &name) && name)
         title = name;
     if (name)
         XFree(name);

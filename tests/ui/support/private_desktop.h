@@ -24,6 +24,9 @@ public:
     // The shown top-level windows of the programs, bottom to top: the window manager's stacking
     // order when one runs, else the server's.
     std::vector<unsigned long> windowsBottomToTop();
+    // The popups on screen (menus, lists, a page's calendar): the windows no window manager
+    // manages, which lie above every other.
+    std::vector<unsigned long> popups();
     std::string title(unsigned long window);
     // The window this one is a dialog of; 0 when none.
     unsigned long transientFor(unsigned long window);
@@ -40,6 +43,10 @@ public:
     bool screenshot(const std::string& path);
 
 private:
+    // The shown windows right under the root, bottom to top: those no window manager manages, or
+    // the others.
+    std::vector<unsigned long> shownOnRoot(bool unmanaged);
+
     bool m_ready = false;
     bool m_windowManager = false;
     std::string m_display;
