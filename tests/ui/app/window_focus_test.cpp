@@ -474,6 +474,39 @@ TEST_F(WindowFocusTest, TheKeysGoBackToThePageWhenItsMenuOrAListCloses)
     EXPECT_TRUE(xdoKey("Down") && holds("list.value", "cherry")) << "chosen: " << evaluateScript(page, "list.value");
 }
 
+// Hiding the sidebar with its button moves the page into the floating form. The toolkit gave the
+// keys the page lost on the way to an empty text view the engine keeps inside it, and the window
+// kept that as where the page had them: what was typed next, and again after Ctrl+L, an address
+// and Return, reached nothing, though the page showed its field focused.
+TEST_F(WindowFocusTest, ThePageKeepsTheKeysWhenTheSidebarIsHidden)
+{
+    LoopbackServer server;
+    for (const char* name : {"one", "two"})
+        server.on(std::string("/") + name, LoopbackServer::Reply{200, std::string("<!doctype html><title>") + name
+                                                                          + "</title><input id=f autofocus>",
+                                                                  "text/html", {}});
+    const Uuid tab = h->openLoaded(server.url("/one"), "one");
+    WebKitWebView* page = h->ctx().web->pool().webView(tab);
+    // Typed once the field shows its caret.
+    auto typed = [&](const std::string& text) {
+        return runUntilGtk([&] { return evaluateScript(page, "document.activeElement.id") == "f"; }, 10)
+               && xdoType(text) && runUntilGtk([&] { return evaluateScript(page, "f.value") == text; }, 10);
+    };
+    ASSERT_TRUE(runUntilGtk([&] { return pageHasFocus(); }));
+    auto* sidebar = dynamic_cast<SidebarView*>(content().dock().sidebarWidget());
+    ASSERT_TRUE(sidebar && waitForFrames(sidebar->topBar().pinButton()));
+    ASSERT_TRUE(xdoClickWidget(sidebar->topBar().pinButton()));
+    ASSERT_TRUE(runUntilGtk([&] { return !content().sidebarHost().isPinned(); }));
+    ASSERT_TRUE(waitForFrames(h->window()));
+    EXPECT_TRUE(typed("ab")) << "typed: \"" << evaluateScript(page, "f.value") << "\"";
+
+    ASSERT_TRUE(xdoKey("ctrl+l"));
+    ASSERT_TRUE(runUntilGtk([&] { return focus() && focus()->is_ancestor(*sidebar); })) << "the address field";
+    ASSERT_TRUE(xdoType(server.url("/two")) && xdoKey("Return"));
+    ASSERT_TRUE(h->waitLoaded(tab, "two"));
+    EXPECT_TRUE(typed("cd")) << "typed: \"" << evaluateScript(page, "f.value") << "\"";
+}
+
 // A save that failed while the user typed in the command bar raised its alert there: the alert
 // took the typing and the Escape meant for the bar dismissed it, unseen. It comes once the bar
 // has closed.
