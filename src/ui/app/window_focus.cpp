@@ -310,11 +310,12 @@ Gtk::Widget* WindowFocus::typingTarget() const
 
 void WindowFocus::rememberPageFocus(Gtk::Widget* focus)
 {
-    // Not the toolkit's own pick once the focus went away, which is placed again after the frame:
-    // a page moved to the other form of the sidebar left its keys to the engine's hidden text
-    // view inside it, and kept them there.
+    // Neither a popup of the page (its menu, a list's choices: the focus may enter one before it
+    // is drawn), which closes, nor the toolkit's own pick once the focus went away, which is
+    // placed again after the frame: a page moved to the other form of the sidebar left its keys
+    // to the engine's hidden text view inside it, and kept them there.
     Gtk::Widget* page = typingTarget();
-    if (!page || !focus || m_painting || !isWithin(focus->gobj(), page->gobj()))
+    if (!page || !focus || m_painting || menuOf(focus) || !isWithin(focus->gobj(), page->gobj()))
         return;
     // Kept with the page, which keeps it while hidden, as a tab in the background.
     auto* last = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(page->gobj()), pageFocusKey));

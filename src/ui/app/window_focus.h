@@ -18,8 +18,8 @@ class OverlayLayer;
 // Keeps the keyboard focus of a window where its keys work and typing is expected: in the top
 // layer (that of the panel holding the keys, BrowserState::keyPanel) while one is shown, else in
 // the page (`typingTarget`); a panel beside the page takes none. Each layer and each page gets
-// the keys back where they were in it last (a page's field or the dialog it shows), or else at
-// its start.
+// the keys back where they were in it last (a page's field or the dialog it shows, also once one
+// of its popups, a menu, a list's choices or a date's calendar, has closed), or else at its start.
 //
 // The toolkit leaves the focus on a widget that went away (a closed tab's page, an item of a
 // closed menu, the old layout after a switch) until its next frame, and then hands it to

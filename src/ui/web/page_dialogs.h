@@ -5,14 +5,13 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace kovi {
 
 // A page's own dialogs (an alert, a confirm, a prompt, a navigation's leave question, which the
-// engine draws inside the page's view, and the print dialog, a window of its own) and the
-// engine's popups over the page (its menu, a list's choices, a date's calendar). While a dialog
+// engine draws inside the page's view, and the print dialog, a window of its own). While a dialog
 // is up the page answers nothing else, so it is not taken for a hung page (PageLeaveQuery); the
 // print dialog goes with its page's process, where it stayed alone on screen and kept the
-// program from ending. Once a dialog is answered or a popup has closed, the keys were left with
-// nothing, or with an empty text view the engine keeps inside the view: the page still showed
-// its field focused, but what the user typed next went nowhere. The keys go back to the page
-// then, unless the user has given them to something else meanwhile. Main thread only.
+// program from ending. Once a dialog is answered, the keys were left with nothing, or with an
+// empty text view the engine keeps inside the view: the page still showed its field focused, but
+// what the user typed next went nowhere. The keys go back to the page then, unless the user has
+// given them to something else meanwhile. Main thread only.
 class PageDialogs {
 public:
     // Made once for each view, before it loads anything; after PageLeaveQuery::watch, which takes

@@ -438,14 +438,16 @@ TEST_F(WindowFocusTest, TheWindowsShortcutsWorkWhileAPagesMenuListOrCalendarIsOp
 // The page's menu closed with Escape, or a list's choices closed with Escape or by a choice made
 // with the arrows and Return, left the keys to an empty text view of the engine's own inside the
 // page's view: the page still showed its field focused, and what was typed next reached nothing
-// until a click. The keys go back to the page's field, or the list, that had them.
+// until a click. The keys go back to the page's field, the list or the date, that had them.
 TEST_F(WindowFocusTest, TheKeysGoBackToThePageWhenItsMenuOrAListCloses)
 {
     LoopbackServer server;
     server.on("/form", LoopbackServer::Reply{200, "<!doctype html><title>Form</title><body style='margin:0'>"
                                                   "<textarea id=field style='display:block;width:400px;height:100px'>"
                                                   "</textarea><select id=list style='font-size:30px'><option>apple"
-                                                  "<option>banana<option>cherry</select>", "text/html", {}});
+                                                  "<option>banana<option>cherry</select><input type=date id=day "
+                                                  "style='display:block;font-size:30px' onkeydown='document.title += event.key'>",
+                                              "text/html", {}});
     const Uuid tab = h->openLoaded(server.url("/form"), "Form");
     auto* page = h->ctx().web->pool().webView(tab);
     auto* view = Glib::wrap(GTK_WIDGET(page));
@@ -472,6 +474,11 @@ TEST_F(WindowFocusTest, TheKeysGoBackToThePageWhenItsMenuOrAListCloses)
     ASSERT_TRUE(openAndClose(1, 40, listY, "Up Return"));
     ASSERT_EQ(evaluateScript(page, "list.value"), "banana");
     EXPECT_TRUE(xdoKey("Down") && holds("list.value", "cherry")) << "chosen: " << evaluateScript(page, "list.value");
+
+    const int dayY = std::stoi(evaluateScript(page, "String(Math.round(day.getBoundingClientRect().top + 20))"));
+    ASSERT_EQ(evaluateScript(page, "document.title = ''; 'cleared'"), "cleared");
+    ASSERT_TRUE(openAndClose(1, 20, dayY, "Escape"));
+    EXPECT_TRUE(xdoType("7") && holds("document.title", "7")) << "typed: " << evaluateScript(page, "document.title");
 }
 
 // Hiding the sidebar with its button moves the page into the floating form. The toolkit gave the
