@@ -135,6 +135,9 @@ TEST_F(SplitViewInputTest, TheDividerFollowsThePointerWithinRangeAndADoubleClick
 }
 
 // A press on a pane picks it and still reaches the page; each header drives its own page only.
+// A press on a header's button left the other pane the active one, with the keys: Return and the
+// letters typed next went to the page the user had not pressed. It picks its pane, whose page
+// takes the keys.
 TEST_F(SplitViewInputTest, PanesTakeClicksAndTheirButtonsActOnTheirOwnTab)
 {
     SplitPane& right = pane(SplitViewSide::right);
@@ -157,11 +160,16 @@ TEST_F(SplitViewInputTest, PanesTakeClicksAndTheirButtonsActOnTheirOwnTab)
     EXPECT_FALSE(right.chrome().backButton().get_sensitive());
     const std::size_t requestsOfB = requestsFor("/b");
     ASSERT_TRUE(xdoClickWidget(left.chrome().backButton()));
-    ASSERT_TRUE(runUntilGtk([&] { return state().tab(a)->url.path() == "/a"; }, 30));
+    ASSERT_TRUE(runUntilGtk([&] { return state().tab(a)->url.path() == "/a"; }, 30) && waitLoaded(state(), a, "Alpha"));
     EXPECT_EQ(state().tab(b)->url.path(), "/b");
     EXPECT_EQ(requestsFor("/b"), requestsOfB);
-    EXPECT_EQ(state().activeTabId(), b) << "the header's buttons do not pick their pane";
-    EXPECT_EQ(state().activeSplitSide(), SplitViewSide::right);
+    EXPECT_EQ(state().activeTabId(), a) << "the header's buttons pick their pane";
+    EXPECT_EQ(state().activeSplitSide(), SplitViewSide::left);
+    // Both pages show a focused field; the letters go to the one of the pane pressed.
+    ASSERT_EQ(evaluate(b, "field.focus(); 'b'") + evaluate(a, "field.focus(); 'a'"), "ba");
+    ASSERT_TRUE(xdoType("kovi"));
+    EXPECT_TRUE(runUntilGtk([&] { return evaluate(a, "field.value") == "kovi"; }, 10))
+        << "left \"" << evaluate(a, "field.value") << "\", right \"" << evaluate(b, "field.value") << "\"";
 }
 
 // In split view the keys went to a pane's header once the address field let them go: after
