@@ -32,6 +32,7 @@ WindowFocus::WindowFocus(Gtk::Window& window, BrowserState& state, std::function
 {
     g_weak_ref_init(&m_menu, nullptr);
     g_weak_ref_init(&m_pressed, nullptr);
+    g_weak_ref_init(&m_keysPage, nullptr);
     // Seen before the toolkit moves the focus for the key. Ctrl+Tab is a shortcut, not a move.
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -74,8 +75,8 @@ WindowFocus::WindowFocus(Gtk::Window& window, BrowserState& state, std::function
     // Before the toolkit lets go of the window's frame clock, which drops every handler on it.
     m_connections.add(m_window.signal_unrealize().connect([this] { disconnectClock(); }, false));
     auto pageChanged = [this] {
-        if (!m_window.get_focus())
-            schedule();
+        m_pageChanged = true;
+        schedule();
     };
     m_connections.add(state.activeTabIdChanged.connect(pageChanged));
     m_connections.add(state.currentSpaceIdChanged.connect(pageChanged));
@@ -89,6 +90,7 @@ WindowFocus::~WindowFocus()
     m_menuCheck.disconnect();
     g_weak_ref_clear(&m_menu);
     g_weak_ref_clear(&m_pressed);
+    g_weak_ref_clear(&m_keysPage);
     disconnectClock();
 }
 
@@ -284,7 +286,10 @@ void WindowFocus::place(bool lost)
     OverlayLayer* top = m_topLayer ? m_topLayer() : nullptr;
     // Just shown, the toolkit's own pick (the window's first button) gives way too.
     const bool showing = std::exchange(m_showing, false);
-    if (!wasLost && !showing && !misplaced(focus, top))
+    // The user made another page the one they are in (in split view the other pane, still in
+    // sight, by a press on its header): the keys go with it from the page that had them.
+    const bool follow = std::exchange(m_pageChanged, false) && !top && inPageLeft(focus);
+    if (!wasLost && !showing && !follow && !misplaced(focus, top))
         return;
     bool placed = false;
     if (top)
@@ -310,9 +315,14 @@ Gtk::Widget* WindowFocus::typingTarget() const
 
 void WindowFocus::rememberPageFocus(Gtk::Widget* focus)
 {
+    // Neither a popup of the page (its menu, a list's choices: the focus may enter one before it
+    // is drawn), which closes, nor the toolkit's own pick once the focus went away, which is
+    // placed again after the frame: a page moved to the other form of the sidebar left its keys
+    // to the engine's hidden text view inside it, and kept them there.
     Gtk::Widget* page = typingTarget();
-    if (!page || !focus || !isWithin(focus->gobj(), page->gobj()))
+    if (!page || !focus || m_painting || menuOf(focus) || !isWithin(focus->gobj(), page->gobj()))
         return;
+    g_weak_ref_set(&m_keysPage, page->gobj());
     // Kept with the page, which keeps it while hidden, as a tab in the background.
     auto* last = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(page->gobj()), pageFocusKey));
     if (!last) {
@@ -324,6 +334,13 @@ void WindowFocus::rememberPageFocus(Gtk::Widget* focus)
         });
     }
     g_weak_ref_set(last, focus->gobj());
+}
+
+bool WindowFocus::inPageLeft(Gtk::Widget* focus) const
+{
+    auto page = GObjectPtr<GtkWidget>::adopt(static_cast<GtkWidget*>(g_weak_ref_get(&m_keysPage)));
+    Gtk::Widget* target = typingTarget();
+    return page && focus && (!target || target->gobj() != page.get()) && isWithin(focus->gobj(), page.get());
 }
 
 bool WindowFocus::focusPage()

@@ -18,8 +18,10 @@ class OverlayLayer;
 // Keeps the keyboard focus of a window where its keys work and typing is expected: in the top
 // layer (that of the panel holding the keys, BrowserState::keyPanel) while one is shown, else in
 // the page (`typingTarget`); a panel beside the page takes none. Each layer and each page gets
-// the keys back where they were in it last (a page's field or the dialog it shows), or else at
-// its start.
+// the keys back where they were in it last (a page's field or the dialog it shows, also once one
+// of its popups, a menu, a list's choices or a date's calendar, has closed), or else at its start.
+// The keys go with the page the user makes the active one, also from a page still in sight (the
+// other pane of split view).
 //
 // The toolkit leaves the focus on a widget that went away (a closed tab's page, an item of a
 // closed menu, the old layout after a switch) until its next frame, and then hands it to
@@ -61,6 +63,8 @@ private:
     Gtk::Widget* typingTarget() const;
     // Keeps `focus`, when it lies in the page's typing target, as where the page had the keys.
     void rememberPageFocus(Gtk::Widget* focus);
+    // Whether `focus` lies in the page that had the keys last, no longer the one typed into.
+    bool inPageLeft(Gtk::Widget* focus) const;
     // Gives the keys to the page, where it had them last if that is still there.
     bool focusPage();
     static GtkPopover* menuOf(Gtk::Widget* widget);
@@ -83,6 +87,8 @@ private:
     bool m_painting = false; // between the paint and the end of a frame while lost
     bool m_showing = false; // the window was just shown
     bool m_unplaced = false; // the show found no typing target; the toolkit's pick stays
+    bool m_pageChanged = false; // another tab or space became the active one
+    mutable GWeakRef m_keysPage; // the page (a typing target) that had the keys last
     const Gtk::Widget* m_toolkitPick = nullptr; // compared only, never used
     sigc::connection m_idle;
     sigc::connection m_menuCheck;

@@ -237,17 +237,6 @@ void onProcessEnded(WebKitWebView*, int, gpointer data) noexcept
     }
 }
 
-// The engine's popups over a page (its menu, a list's choices, a date's calendar) are popovers
-// of its view, which take the keys from the page as they open.
-gboolean onPopupClosed(GSignalInvocationHint*, guint count, const GValue* values, gpointer) noexcept
-{
-    auto* popup = count ? static_cast<GtkWidget*>(g_value_get_object(&values[0])) : nullptr;
-    GtkWidget* view = popup ? gtk_widget_get_parent(popup) : nullptr;
-    if (view && dialogsOf(G_OBJECT(view)))
-        giveKeysBack(view);
-    return TRUE; // kept for the next one
-}
-
 } // namespace
 
 void PageDialogs::attach(WebKitWebView* view)
@@ -261,13 +250,6 @@ void PageDialogs::attach(WebKitWebView* view)
     g_signal_connect(view, "map", G_CALLBACK(&onShown), dialogs);
     g_signal_connect(view, "load-changed", G_CALLBACK(&onLoadChanged), dialogs);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&onProcessEnded), dialogs);
-    // Every popup closes the same way, whichever made it: one hook, once per process.
-    static const gulong hook = [] {
-        g_type_class_ref(GTK_TYPE_POPOVER); // whose signals come with its class; kept for good
-        return g_signal_add_emission_hook(g_signal_lookup("closed", GTK_TYPE_POPOVER), 0, &onPopupClosed, nullptr,
-                                          nullptr);
-    }();
-    (void)hook;
 }
 
 bool PageDialogs::isShowing(WebKitWebView* view)

@@ -43,9 +43,11 @@ SplitPane::SplitPane(AppContext& ctx, SplitViewSide side, const Tab& tab, bool i
     m_click = Gtk::GestureClick::create();
     m_click->set_button(GDK_BUTTON_PRIMARY);
     m_click->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    m_click->signal_pressed().connect([this](int count, double x, double y) {
+    // Also a press on the header's buttons, which act on this pane's page: the user is in this
+    // pane now, and its page gets the keys.
+    m_click->signal_pressed().connect([this](int count, double, double) {
         if (count == 1)
-            pressed(x, y);
+            selectSplitPane(m_ctx.state, m_side);
     });
     add_controller(m_click);
 
@@ -91,18 +93,6 @@ void SplitPane::update(const Tab& tab, bool isActive)
         m_isActive = isActive;
         setClass(m_border, "active", isActive);
     }
-}
-
-void SplitPane::pressed(double x, double y)
-{
-    // The header's buttons act on their own; a press on them does not pick the pane.
-    if (Gtk::Widget* hit = pick(x, y, Gtk::PickFlags::DEFAULT); hit && hit != &m_chrome) {
-        for (Gtk::Widget* w = hit; w && w != this; w = w->get_parent()) {
-            if (dynamic_cast<NavButton*>(w))
-                return;
-        }
-    }
-    selectSplitPane(m_ctx.state, m_side);
 }
 
 void SplitPane::setDropTargeted(bool targeted)

@@ -438,14 +438,16 @@ TEST_F(WindowFocusTest, TheWindowsShortcutsWorkWhileAPagesMenuListOrCalendarIsOp
 // The page's menu closed with Escape, or a list's choices closed with Escape or by a choice made
 // with the arrows and Return, left the keys to an empty text view of the engine's own inside the
 // page's view: the page still showed its field focused, and what was typed next reached nothing
-// until a click. The keys go back to the page's field, or the list, that had them.
+// until a click. The keys go back to the page's field, the list or the date, that had them.
 TEST_F(WindowFocusTest, TheKeysGoBackToThePageWhenItsMenuOrAListCloses)
 {
     LoopbackServer server;
     server.on("/form", LoopbackServer::Reply{200, "<!doctype html><title>Form</title><body style='margin:0'>"
                                                   "<textarea id=field style='display:block;width:400px;height:100px'>"
                                                   "</textarea><select id=list style='font-size:30px'><option>apple"
-                                                  "<option>banana<option>cherry</select>", "text/html", {}});
+                                                  "<option>banana<option>cherry</select><input type=date id=day "
+                                                  "style='display:block;font-size:30px' onkeydown='document.title += event.key'>",
+                                              "text/html", {}});
     const Uuid tab = h->openLoaded(server.url("/form"), "Form");
     auto* page = h->ctx().web->pool().webView(tab);
     auto* view = Glib::wrap(GTK_WIDGET(page));
@@ -472,6 +474,44 @@ TEST_F(WindowFocusTest, TheKeysGoBackToThePageWhenItsMenuOrAListCloses)
     ASSERT_TRUE(openAndClose(1, 40, listY, "Up Return"));
     ASSERT_EQ(evaluateScript(page, "list.value"), "banana");
     EXPECT_TRUE(xdoKey("Down") && holds("list.value", "cherry")) << "chosen: " << evaluateScript(page, "list.value");
+
+    const int dayY = std::stoi(evaluateScript(page, "String(Math.round(day.getBoundingClientRect().top + 20))"));
+    ASSERT_EQ(evaluateScript(page, "document.title = ''; 'cleared'"), "cleared");
+    ASSERT_TRUE(openAndClose(1, 20, dayY, "Escape"));
+    EXPECT_TRUE(xdoType("7") && holds("document.title", "7")) << "typed: " << evaluateScript(page, "document.title");
+}
+
+// Hiding the sidebar with its button moves the page into the floating form. The toolkit gave the
+// keys the page lost on the way to an empty text view the engine keeps inside it, and the window
+// kept that as where the page had them: what was typed next, and again after Ctrl+L, an address
+// and Return, reached nothing, though the page showed its field focused.
+TEST_F(WindowFocusTest, ThePageKeepsTheKeysWhenTheSidebarIsHidden)
+{
+    LoopbackServer server;
+    for (const char* name : {"one", "two"})
+        server.on(std::string("/") + name, LoopbackServer::Reply{200, std::string("<!doctype html><title>") + name
+                                                                          + "</title><input id=f autofocus>",
+                                                                  "text/html", {}});
+    const Uuid tab = h->openLoaded(server.url("/one"), "one");
+    WebKitWebView* page = h->ctx().web->pool().webView(tab);
+    // Typed once the field shows its caret.
+    auto typed = [&](const std::string& text) {
+        return runUntilGtk([&] { return evaluateScript(page, "document.activeElement.id") == "f"; }, 10)
+               && xdoType(text) && runUntilGtk([&] { return evaluateScript(page, "f.value") == text; }, 10);
+    };
+    ASSERT_TRUE(runUntilGtk([&] { return pageHasFocus(); }));
+    auto* sidebar = dynamic_cast<SidebarView*>(content().dock().sidebarWidget());
+    ASSERT_TRUE(sidebar && waitForFrames(sidebar->topBar().pinButton()));
+    ASSERT_TRUE(xdoClickWidget(sidebar->topBar().pinButton()));
+    ASSERT_TRUE(runUntilGtk([&] { return !content().sidebarHost().isPinned(); }));
+    ASSERT_TRUE(waitForFrames(h->window()));
+    EXPECT_TRUE(typed("ab")) << "typed: \"" << evaluateScript(page, "f.value") << "\"";
+
+    ASSERT_TRUE(xdoKey("ctrl+l"));
+    ASSERT_TRUE(runUntilGtk([&] { return focus() && focus()->is_ancestor(*sidebar); })) << "the address field";
+    ASSERT_TRUE(xdoType(server.url("/two")) && xdoKey("Return"));
+    ASSERT_TRUE(h->waitLoaded(tab, "two"));
+    EXPECT_TRUE(typed("cd")) << "typed: \"" << evaluateScript(page, "f.value") << "\"";
 }
 
 // A save that failed while the user typed in the command bar raised its alert there: the alert

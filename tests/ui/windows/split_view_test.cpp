@@ -135,6 +135,9 @@ TEST_F(SplitViewInputTest, TheDividerFollowsThePointerWithinRangeAndADoubleClick
 }
 
 // A press on a pane picks it and still reaches the page; each header drives its own page only.
+// A press on a header's button left the other pane the active one, with the keys: Return and the
+// letters typed next went to the page the user had not pressed. It picks its pane, whose page
+// takes the keys.
 TEST_F(SplitViewInputTest, PanesTakeClicksAndTheirButtonsActOnTheirOwnTab)
 {
     SplitPane& right = pane(SplitViewSide::right);
@@ -157,19 +160,25 @@ TEST_F(SplitViewInputTest, PanesTakeClicksAndTheirButtonsActOnTheirOwnTab)
     EXPECT_FALSE(right.chrome().backButton().get_sensitive());
     const std::size_t requestsOfB = requestsFor("/b");
     ASSERT_TRUE(xdoClickWidget(left.chrome().backButton()));
-    ASSERT_TRUE(runUntilGtk([&] { return state().tab(a)->url.path() == "/a"; }, 30));
+    ASSERT_TRUE(runUntilGtk([&] { return state().tab(a)->url.path() == "/a"; }, 30) && waitLoaded(state(), a, "Alpha"));
     EXPECT_EQ(state().tab(b)->url.path(), "/b");
     EXPECT_EQ(requestsFor("/b"), requestsOfB);
-    EXPECT_EQ(state().activeTabId(), b) << "the header's buttons do not pick their pane";
-    EXPECT_EQ(state().activeSplitSide(), SplitViewSide::right);
+    EXPECT_EQ(state().activeTabId(), a) << "the header's buttons pick their pane";
+    EXPECT_EQ(state().activeSplitSide(), SplitViewSide::left);
+    // Both pages show a focused field; the letters go to the one of the pane pressed.
+    ASSERT_EQ(evaluate(b, "field.focus(); 'b'") + evaluate(a, "field.focus(); 'a'"), "ba");
+    ASSERT_TRUE(xdoType("kovi"));
+    EXPECT_TRUE(runUntilGtk([&] { return evaluate(a, "field.value") == "kovi"; }, 10))
+        << "left \"" << evaluate(a, "field.value") << "\", right \"" << evaluate(b, "field.value") << "\"";
 }
 
 // In split view the keys went to a pane's header once the address field let them go: after
 // Ctrl+L, an address and Return, letters reached nothing and Return went back or reloaded there.
 // They go to the page of the active pane. Return held on a header's button the user went to
 // pressed it at each repeat, reloading the page several times a second: once now. A page slow to
-// answer its keys hands back those it did not use once they were let go, which must not leave
-// them held: the next press of Return on the button did nothing.
+// answer its keys hands back those it did not use once they were let go, a held key's repeats
+// each with its own time, which must not leave the key held: the next press of Return on the
+// button did nothing.
 TEST_F(SplitViewInputTest, TheKeysGoToTheActivePanesPageAndAHeldReturnPressesAButtonOnce)
 {
     server.on("/typed", LoopbackServer::Reply{200, "<!doctype html><title>Typed</title><body><script>window.keys = '';"
@@ -199,24 +208,37 @@ TEST_F(SplitViewInputTest, TheKeysGoToTheActivePanesPageAndAHeldReturnPressesABu
     EXPECT_EQ(state().tab(a)->url.path(), "/a");
     EXPECT_EQ(state().tab(b)->url.path(), "/typed");
 
-    // The user goes to the pane's Reload and holds Return there.
-    ASSERT_TRUE(right.chrome().reloadButton().grab_focus());
-    settle(300);
-    ASSERT_EQ(h->window().get_focus(), &right.chrome().reloadButton());
-    int returns = 0;
+    // Presses of Return the window sees, told apart by their time: those the page hands back
+    // come later with times already seen.
+    int returns = 0, handedBack = 0;
+    guint32 latest = 0;
     auto counter = Gtk::EventControllerKey::create();
     counter->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     counter->signal_key_pressed().connect(
-        [&](guint keyval, guint, Gdk::ModifierType) {
-            returns += keyval == GDK_KEY_Return;
+        [&, controller = counter.get()](guint keyval, guint, Gdk::ModifierType) {
+            const guint32 time = controller->get_current_event()->get_time();
+            if (keyval == GDK_KEY_Return)
+                ++(time > latest ? returns : handedBack);
+            latest = std::max(latest, time);
             return false;
         },
         false);
     h->window().add_controller(counter); // seen before the window's own
+    auto hold = [&](int repeats) {
+        returns = handedBack = 0;
+        const bool held = xdo({"keydown", "Return"}) && runUntilGtk([&] { return returns >= repeats; }, 20);
+        return xdo({"keyup", "Return"}) && held;
+    };
+    // Return held on the page, which hands the repeats back once they were let go.
+    ASSERT_TRUE(hold(8)) << "the held key repeats: " << returns;
+    ASSERT_TRUE(runUntilGtk([&] { return handedBack >= returns; }, 30)) << handedBack << " of " << returns << " back";
+
+    // The user goes to the pane's Reload and holds Return there.
+    ASSERT_TRUE(right.chrome().reloadButton().grab_focus());
+    settle(300);
+    ASSERT_EQ(h->window().get_focus(), &right.chrome().reloadButton());
     const std::size_t reloads = requestsFor("/typed");
-    ASSERT_TRUE(xdo({"keydown", "Return"}));
-    const bool repeated = runUntilGtk([&] { return returns >= 15; }, 20);
-    ASSERT_TRUE(xdo({"keyup", "Return"}));
+    const bool repeated = hold(15);
     h->window().remove_controller(counter);
     ASSERT_TRUE(repeated) << "the held key repeats: " << returns;
     ASSERT_TRUE(runUntilGtk([&] { return requestsFor("/typed") > reloads; }, 10)) << "no reload";
