@@ -1,5 +1,5 @@
 // The program as a process: first launch writes the state on the default storage folder, an
-// orderly stop (SIGTERM, SIGINT, Ctrl+Q, closing the window) saves it once and exits cleanly;
+// orderly stop (SIGTERM, SIGINT, SIGHUP, Ctrl+Q, closing the window) saves it once and exits cleanly;
 // appearance survives a restart, and no page makes the saved state too large to be read back.
 #include "app_runs.h"
 #include "core/model/record_limits.h"
@@ -36,6 +36,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 
@@ -47,7 +48,8 @@ bool fileExists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
-class LifecycleTest : public ::testing::TestWithParam<int> {};
+// A hang-up (a terminal or a remote session ending) ended the program unsaved.
+class LifecycleTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LifecycleTest, FirstLaunchWritesTheStateAndAnOrderlyStopSavesItAgain)
 {
@@ -59,11 +61,9 @@ TEST_P(LifecycleTest, FirstLaunchWritesTheStateAndAnOrderlyStopSavesItAgain)
     const std::string window = "xdotool search --sync --onlyvisible --pid " + std::to_string(kovi.pid());
     ASSERT_EQ(std::system((window + " >/dev/null").c_str()), 0);
     std::filesystem::remove(stateFile);
-    const int how = GetParam();
-    if (how == 0) {
-        kill(kovi.pid(), SIGTERM);
-    } else if (how == 1) {
-        kill(kovi.pid(), SIGINT);
+    const std::map<std::string, int> signals{{"Sigterm", SIGTERM}, {"Sigint", SIGINT}, {"Sighup", SIGHUP}};
+    if (auto sent = signals.find(GetParam()); sent != signals.end()) {
+        kill(kovi.pid(), sent->second);
     } else {
         const std::string id = capture(window + " | head -1");
         ASSERT_FALSE(id.empty());
@@ -73,8 +73,8 @@ TEST_P(LifecycleTest, FirstLaunchWritesTheStateAndAnOrderlyStopSavesItAgain)
     EXPECT_TRUE(fileExists(stateFile));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, LifecycleTest, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string(info.param == 0 ? "Sigterm" : info.param == 1 ? "Sigint" : "CtrlQ"); });
+INSTANTIATE_TEST_SUITE_P(Stops, LifecycleTest, ::testing::Values("Sigterm", "Sigint", "Sighup", "CtrlQ"),
+                         [](const auto& info) { return info.param; });
 
 const std::set<std::string> preparedTabs(unansweredTabs.begin(), unansweredTabs.end());
 
