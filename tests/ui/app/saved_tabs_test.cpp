@@ -73,9 +73,10 @@ TEST(SavedTabs, KilledSecondsAfterATabMovedItComesBackWhereItWas)
 }
 
 // F5 on a new tab whose first page was still loading stopped the load, and the tab was never
-// saved: gone after Ctrl+Q and a restart, the address typed lost. Here, by real keys, a new tab
-// (Ctrl+T) whose address is corrected while its first page still loads (Ctrl+L), stopped by F5,
-// then Ctrl+Q: the address typed last is saved; and a crash before the stop found the tab saved.
+// saved: gone after Ctrl+Q and a restart, the address typed lost; pressed again, F5 did nothing
+// on the blank tab. Here, by real keys, a new tab (Ctrl+T) whose address is corrected while its
+// first page still loads (Ctrl+L), stopped by F5 and loaded again by F5, then Ctrl+Q: the
+// address typed last is saved; and a crash before the stop found the tab saved.
 TEST(SavedTabs, AStoppedFirstLoadKeepsTheAddressTypedLast)
 {
     TempDir home;
@@ -86,8 +87,8 @@ TEST(SavedTabs, AStoppedFirstLoadKeepsTheAddressTypedLast)
     server.on("/typo", unanswered);
     server.on("/meant", unanswered);
     auto asked = [&](const std::string& path) {
-        return std::any_of(server.requests().begin(), server.requests().end(),
-                           [&](const auto& request) { return request.path == path; });
+        return std::count_if(server.requests().begin(), server.requests().end(),
+                             [&](const auto& request) { return request.path == path; });
     };
     prepareProfile(home.path(), false, {server.url("/page")});
 
@@ -111,6 +112,9 @@ TEST(SavedTabs, AStoppedFirstLoadKeepsTheAddressTypedLast)
         ASSERT_TRUE(xdoKey("F5"));
         ASSERT_TRUE(runUntilGtk([&] { return !state.tab(opened)->isLoading; }, 30)) << "F5 did not stop it";
         stopped = true;
+        // Pressed again, it loads the tab's address: the blank tab has no page to reload.
+        ASSERT_TRUE(xdoKey("F5"));
+        EXPECT_TRUE(runUntilGtk([&] { return asked("/meant") == 2; }, 30)) << "the second F5 did nothing";
         ASSERT_TRUE(xdoKey("ctrl+q"));
     });
     ASSERT_EQ(ran.status, 0);
