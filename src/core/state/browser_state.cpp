@@ -59,7 +59,7 @@ BrowserState::~BrowserState()
 {
     m_autoArchiveTimer.disconnect();
     m_downloadFlush.cancel();
-    m_visitReportFlush.cancel();
+    m_pageReportFlush.cancel();
 }
 
 void BrowserState::startAutoArchiveTimer()
@@ -111,7 +111,9 @@ void BrowserState::finishChanges()
                 withLeaving.insert_or_assign(id, std::nullopt);
             substitutes = &withLeaving;
         }
-        m_stateFile.write(m_tabs, m_folders, m_spaces, m_currentSpaceId, m_activeTabId, *substitutes);
+        m_stateFile.write(m_tabs, m_folders, m_spaces, m_currentSpaceId, m_activeTabId, *substitutes,
+                          m_openedForFirstNavigation);
+        m_stateReportsUnsaved = false;
         written.emplace_back(stateFileName);
     }
     if (std::exchange(m_historySavePending, false)) {

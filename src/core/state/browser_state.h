@@ -79,8 +79,9 @@ public:
     static constexpr std::size_t maxHistoryEntries = HistoryLog::maxEntries;
     static constexpr std::size_t maxRecentlyClosedTabs = 40;
     static constexpr unsigned autoArchiveIntervalSeconds = 900;
-    // How soon titles and icons pages report into their visits are written.
-    static constexpr double visitReportWriteDelay = 2.0;
+    // How soon what pages report (a tab's address, title and icon, and those of its visit) is
+    // written: one write takes along every report made until then.
+    static constexpr double pageReportWriteDelay = 2.0;
     // Largest state file read at start-up; a bigger one is kept aside like a damaged one.
     static constexpr std::size_t maxFileBytes = StorageFolder::maxFileBytes;
 
@@ -305,7 +306,8 @@ public:
     void createNewTabs(const std::vector<Url>& urls);
     // A tab addTab made (a new tab, a link opened in one) is there for its first address until
     // it shows a page or is sent elsewhere: should that address be a download, the tab has
-    // nothing to show. Restored and reopened tabs never are. Kept for this run only.
+    // nothing to show. Reopened tabs never are. browser_state.json lists such tabs, so a tab
+    // brought back before its page came is still one at the next start.
     bool isOpenedForFirstNavigation(const Uuid& tabId) const { return m_openedForFirstNavigation.contains(tabId); }
     // The tab shows a page or is sent elsewhere: it is the user's tab from now on.
     void endFirstNavigation(const Uuid& tabId);
@@ -318,13 +320,12 @@ public:
     bool isLeavingForDownload(const Uuid& tabId) const { return m_leavingForDownload.contains(tabId); }
     // The tab's view is loading an address it does not show yet, which the tab may hold
     // meanwhile. Until loadEnded, browser_state.json keeps the tab with the address `shown`: the
-    // page on screen, or, before the view's first page, the address the view was made for (a
-    // restored tab's). A tab opened for its first address shows no page yet and is left out of
-    // the file, written at once, so that no quit or crash brings it back under an address it
-    // never showed. Later calls change nothing until the load ends.
+    // page on screen, or, before the view's first page, the address the view was made for. Later
+    // calls change nothing until the load ends.
     void loadStarted(const Uuid& tabId, const Url& shown);
-    // The tab's view shows the address the tab holds: a page committed, a failure shown, a load
-    // given up on the page shown before. A tab that was left out is written again.
+    // The tab's view shows the address the tab holds, or has stopped loading: a page committed,
+    // a failure shown, a load stopped or given up. The tab is written with that address a moment
+    // later.
     void loadEnded(const Uuid& tabId);
     // Closes the tab: keeps it among the 40 most recently closed, removes it from its folder
     // and its space's orders, activates another tab of the current space when it was active,
@@ -352,7 +353,10 @@ public:
     // else its most recently accessed tab.
     std::optional<Uuid> preferredTabId(const std::optional<Uuid>& spaceId) const;
 
-    // ---- Page reports (memory only, no save) -----------------------------------------------
+    // ---- Page reports ----------------------------------------------------------------------
+    // Many come with each page: a change of what the file shows of the tab (its address,
+    // title, icon) is written pageReportWriteDelay seconds after the first unwritten one, or
+    // with an earlier save.
 
     // Pinned tabs get their title tidied when "isTidyTabTitlesEnabled" is on.
     void updateTabTitle(const Uuid& tabId, const std::string& title);
@@ -396,7 +400,7 @@ public:
     // The tab's page committed a navigation to the tab's address: records it as a visit and
     // writes history.json, unless the address is the tab's newest visit already or the newest
     // visit of its space. The tab's newest visit follows the title and icon its page reports,
-    // written visitReportWriteDelay seconds after the first unwritten report (or with an
+    // written pageReportWriteDelay seconds after the first unwritten report (or with an
     // earlier save of the state or the history).
     void recordNavigation(const Uuid& tabId);
     // The entries of the shown space, newest first.
@@ -593,7 +597,9 @@ private:
     void watchWriteFailures();
     // The tab's newest visit, recorded when it was shown, was of no page (see leaveForDownload).
     void removeVisitOfDownload(const Uuid& tabId);
-    void writeVisitReportsSoon();
+    // A page report changed what the file shows of a tab.
+    void saveStateSoon();
+    void writePageReportsSoon();
     void startAutoArchiveTimer();
 
     Preferences& m_preferences;
@@ -603,7 +609,7 @@ private:
     StateFile m_stateFile{m_storage};
     HistoryLog m_historyLog{m_storage};
     MainLoopDelayedTask m_downloadFlush;
-    MainLoopDelayedTask m_visitReportFlush;
+    MainLoopDelayedTask m_pageReportFlush;
     // Safe: the task runs from the main loop only while the log, and so the state, is alive.
     DownloadLog m_downloadLog{m_storage, m_downloadFlush, [this] { saveDownloads(); }};
 
@@ -647,6 +653,7 @@ private:
     PropertySet m_changed;
     std::vector<Uuid> m_closedTabs;
     bool m_stateSavePending = false;
+    bool m_stateReportsUnsaved = false; // page reports since browser_state.json was last written
     bool m_historySavePending = false;
     bool m_downloadsSavePending = false;
     bool m_canvasesSavePending = false;

@@ -15,6 +15,7 @@ void BrowserState::load()
     m_spaces = std::move(contents.spaces);
     setCurrentSpaceId(contents.currentSpaceId);
     setActiveTabId(contents.activeTabId);
+    m_openedForFirstNavigation = std::move(contents.openedForFirstNavigation);
 
     m_historyLog.load(m_currentSpaceId);
     if (m_downloadLog.load())
@@ -42,6 +43,27 @@ void BrowserState::saveState()
     // Titles and icons pages reported into their visits are written with the state.
     if (m_historyLog.hasUnsavedChanges())
         m_historySavePending = true;
+}
+
+void BrowserState::saveStateSoon()
+{
+    m_stateReportsUnsaved = true;
+    writePageReportsSoon();
+}
+
+void BrowserState::writePageReportsSoon()
+{
+    // A page may change its title many times a second: one write shortly after the first
+    // report takes along every report until then.
+    if (m_pageReportFlush.isPending())
+        return;
+    // Safe: the task dies with the state.
+    m_pageReportFlush.start(pageReportWriteDelay, [this] {
+        if (m_stateReportsUnsaved)
+            saveState(); // the history's reports with it
+        else if (m_historyLog.hasUnsavedChanges())
+            saveHistory();
+    });
 }
 
 void BrowserState::saveHistory()

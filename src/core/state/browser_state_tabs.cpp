@@ -93,9 +93,11 @@ void BrowserState::createNewTabs(const std::vector<Url>& urls)
 
 void BrowserState::endFirstNavigation(const Uuid& tabId)
 {
-    m_openedForFirstNavigation.erase(tabId);
+    const bool wasListed = m_openedForFirstNavigation.erase(tabId) > 0;
     if (m_leavingForDownload.erase(tabId) > 0)
         saveState(); // it has a page of its own after all
+    else if (wasListed)
+        saveStateSoon();
 }
 
 void BrowserState::leaveForDownload(const Uuid& tabId)
@@ -112,15 +114,11 @@ void BrowserState::leaveForDownload(const Uuid& tabId)
 
 void BrowserState::loadStarted(const Uuid& tabId, const Url& shown)
 {
-    if (!findTab(tabId) || m_savedWhileLoading.contains(tabId))
-        return;
-    if (!m_openedForFirstNavigation.contains(tabId)) {
-        m_savedWhileLoading.emplace(tabId, shown);
-        return;
-    }
-    ChangeScope scope(*this);
-    m_savedWhileLoading.emplace(tabId, std::nullopt);
-    saveState();
+    // A tab opened for its address is written with it meanwhile too, listed as one that has
+    // shown no page: a quit or crash loses no address the user asked for, and should the address
+    // turn out to be a download the tab is left out then (see leaveForDownload).
+    if (findTab(tabId))
+        m_savedWhileLoading.try_emplace(tabId, shown);
 }
 
 void BrowserState::loadEnded(const Uuid& tabId)
@@ -128,10 +126,11 @@ void BrowserState::loadEnded(const Uuid& tabId)
     auto loading = m_savedWhileLoading.find(tabId);
     if (loading == m_savedWhileLoading.end())
         return;
-    const bool wasLeftOut = !loading->second;
+    const std::optional<Url> written = std::move(loading->second);
     m_savedWhileLoading.erase(loading);
-    if (wasLeftOut)
-        saveState();
+    const Tab* tab = findTab(tabId);
+    if (tab && written != tab->url)
+        saveStateSoon();
 }
 
 void BrowserState::removeTab(const Uuid& tabId)
@@ -302,12 +301,14 @@ void BrowserState::updateTabTitle(const Uuid& tabId, const std::string& title)
         tab.title = AIService::tidyTabTitle(title, tab.url);
     else
         tab.title = title;
-    if (tab.title != found->title)
+    if (tab.title != found->title) {
         putTab(tab);
+        saveStateSoon();
+    }
     // Also when the tab's title stays: the page's own visit may still carry its host.
     if (m_historyLog.followTitle(tab)) {
         markChanged(Property::history);
-        writeVisitReportsSoon();
+        writePageReportsSoon();
     }
 }
 
@@ -319,6 +320,9 @@ void BrowserState::updateTabURL(const Uuid& tabId, const Url& url)
     Tab tab = *found;
     tab.url = url;
     putTab(tab);
+    // While the tab loads, the page it shows is what is written (see loadStarted).
+    if (!m_savedWhileLoading.contains(tabId))
+        saveStateSoon();
 }
 
 void BrowserState::updateTabLoading(const Uuid& tabId, bool isLoading, double progress)
@@ -357,11 +361,13 @@ void BrowserState::updateTabFavicon(const Uuid& tabId, std::optional<Bytes> data
     ChangeScope scope(*this);
     Tab tab = *found;
     tab.favicon = std::move(data);
-    if (tab.favicon != found->favicon)
+    if (tab.favicon != found->favicon) {
         putTab(tab);
+        saveStateSoon();
+    }
     if (m_historyLog.followFavicon(tab)) {
         markChanged(Property::history);
-        writeVisitReportsSoon();
+        writePageReportsSoon();
     }
 }
 

@@ -16,6 +16,12 @@ PersistedState PersistedState::fromJson(const Json& object)
 
     state.currentSpaceId = json::optional(object, "currentSpaceId", json::asUuid);
     state.activeTabId = json::optional(object, "activeTabId", json::asUuid);
+    if (const Json* opened = json::member(object, "openedForFirstNavigation"); opened && opened->is_array()) {
+        for (const Json& id : *opened) {
+            if (auto parsed = id.is_string() ? Uuid::parse(id.get<std::string>()) : std::nullopt)
+                state.openedForFirstNavigation.push_back(*parsed);
+        }
+    }
     return state;
 }
 
@@ -30,13 +36,15 @@ Json toJson(const PersistedState& state)
         object["currentSpaceId"] = json::uuid(*state.currentSpaceId);
     if (state.activeTabId)
         object["activeTabId"] = json::uuid(*state.activeTabId);
+    if (!state.openedForFirstNavigation.empty())
+        object["openedForFirstNavigation"] = json::uuidArray(state.openedForFirstNavigation);
     return object;
 }
 
 void PersistedState::assemble(const std::vector<std::pair<Uuid, const std::string*>>& encodedTabs,
                               const std::unordered_map<Uuid, TabFolder>& folders, const std::vector<Space>& spaces,
                               const std::optional<Uuid>& currentSpaceId, const std::optional<Uuid>& activeTabId,
-                              std::string& out)
+                              const std::vector<Uuid>& openedForFirstNavigation, std::string& out)
 {
     std::size_t size = 256;
     for (const auto& [id, text] : encodedTabs)
@@ -85,6 +93,10 @@ void PersistedState::assemble(const std::vector<std::pair<Uuid, const std::strin
     if (activeTabId) {
         out += ",\"activeTabId\":";
         quoted(*activeTabId);
+    }
+    if (!openedForFirstNavigation.empty()) {
+        out += ",\"openedForFirstNavigation\":";
+        out += json::dump(json::uuidArray(openedForFirstNavigation));
     }
     out += '}';
 }

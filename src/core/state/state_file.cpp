@@ -79,6 +79,10 @@ StateFile::Contents StateFile::repaired(PersistedState stored)
                                   ? *stored.currentSpaceId
                                   : contents.spaces.front().id;
     contents.activeTabId = stored.activeTabId;
+    for (const Uuid& id : stored.openedForFirstNavigation) {
+        if (contents.tabs.contains(id))
+            contents.openedForFirstNavigation.insert(id);
+    }
 
     SidebarOrder order(contents.tabs, contents.folders);
     for (Space& space : contents.spaces) {
@@ -103,7 +107,7 @@ Json StateFile::storedJson(const Tab& tab)
 
 bool StateFile::write(const TabMap& tabs, const FolderMap& folders, const std::vector<Space>& spaces,
                       const std::optional<Uuid>& currentSpaceId, const std::optional<Uuid>& activeTabId,
-                      const Substitutes& substitutes)
+                      const Substitutes& substitutes, const std::unordered_set<Uuid>& openedForFirstNavigation)
 {
     const char* failure = "Failed to save state: ";
     auto isLeftOut = [&](const Uuid& id) {
@@ -131,12 +135,15 @@ bool StateFile::write(const TabMap& tabs, const FolderMap& folders, const std::v
     try {
         std::vector<std::pair<Uuid, const std::string*>> encoded;
         std::vector<std::string> substituted; // not cached: the tab is written as it is again soon
+        std::vector<Uuid> opened;
         encoded.reserve(tabs.size());
         substituted.reserve(substitutes.size());
         for (const auto& [id, tab] : tabs) {
+            if (isLeftOut(id))
+                continue;
+            if (openedForFirstNavigation.contains(id))
+                opened.push_back(id);
             if (auto substitute = substitutes.find(id); substitute != substitutes.end()) {
-                if (!substitute->second)
-                    continue;
                 Tab written = tab;
                 written.url = *substitute->second;
                 encoded.emplace_back(id, &substituted.emplace_back(json::dump(storedJson(written))));
@@ -149,7 +156,7 @@ bool StateFile::write(const TabMap& tabs, const FolderMap& folders, const std::v
         }
         PersistedState::assemble(encoded, filtered ? keptFolders : folders, filtered ? keptSpaces : spaces,
                                  currentSpaceId, activeTabId && isLeftOut(*activeTabId) ? std::nullopt : activeTabId,
-                                 m_text);
+                                 opened, m_text);
     } catch (const std::exception& error) {
         std::cout << failure << error.what() << std::endl;
         return false;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kovi {
@@ -34,6 +35,8 @@ public:
         std::vector<Space> spaces;
         Uuid currentSpaceId;
         std::optional<Uuid> activeTabId; // as stored: it may name no tab, or one of another space
+        // Tabs that have shown no page since they were opened for their address (ids of tabs only).
+        std::unordered_set<Uuid> openedForFirstNavigation;
     };
 
     // `folder` must outlive the file.
@@ -50,10 +53,11 @@ public:
 
     // The tab's record changed or is gone: its encoded text is not reused.
     void forgetTab(const Uuid& id) { m_encodedTabs.erase(id); }
-    // Writes the file; false when it failed (the folder tries again later).
+    // Writes the file; false when it failed (the folder tries again later). Of the tabs in
+    // `openedForFirstNavigation`, those written are listed as such.
     bool write(const TabMap& tabs, const FolderMap& folders, const std::vector<Space>& spaces,
                const std::optional<Uuid>& currentSpaceId, const std::optional<Uuid>& activeTabId,
-               const Substitutes& substitutes = {});
+               const Substitutes& substitutes = {}, const std::unordered_set<Uuid>& openedForFirstNavigation = {});
 
 private:
     // The record as written: a page's address is kept within bounds there, not in the live tab.

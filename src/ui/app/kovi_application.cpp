@@ -32,6 +32,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <utility>
 
 namespace kovi {
 
@@ -225,8 +226,9 @@ void KoviApplication::createCore()
 void KoviApplication::on_startup()
 {
     Gtk::Application::on_startup();
-    // An orderly stop from outside goes through quit, so the state is saved once. Installed
-    // first: a signal during start-up must not kill the process unsaved.
+    // An orderly stop from outside goes through quit, so the state is saved once: also a hang-up,
+    // which a terminal or a remote session sends as it ends. Installed first: a signal during
+    // start-up must not kill the process unsaved.
     auto onSignal = +[](gpointer self) -> gboolean {
         // A page's print dialog runs in a loop of its own, which would hold the quit until the
         // user answered it.
@@ -234,8 +236,8 @@ void KoviApplication::on_startup()
         static_cast<KoviApplication*>(self)->quit();
         return G_SOURCE_CONTINUE;
     };
-    m_sigterm = g_unix_signal_add(SIGTERM, onSignal, this);
-    m_sigint = g_unix_signal_add(SIGINT, onSignal, this);
+    for (int stop : {SIGTERM, SIGINT, SIGHUP})
+        m_stopSignals.push_back(g_unix_signal_add(stop, onSignal, this));
     refuseInspectorKeys();
     releaseSurfacesWithTheirWindows();
     closePopupsUnderEveryNewWindow();
@@ -372,11 +374,8 @@ void KoviApplication::on_shutdown()
         m_profileLock->stopServing();
     saveOnShutdown();
     tearDownViews();
-    if (m_sigterm)
-        g_source_remove(m_sigterm);
-    if (m_sigint)
-        g_source_remove(m_sigint);
-    m_sigterm = m_sigint = 0;
+    for (unsigned source : std::exchange(m_stopSignals, {}))
+        g_source_remove(source);
     joinEveryWindowTo(nullptr);
     Gtk::Application::on_shutdown();
 }

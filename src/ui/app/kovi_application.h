@@ -25,8 +25,8 @@ class UpdateAlerts;
 
 // The application object: owns the browser's core services (BrowserCore) with the theme and the
 // page layer on top, opens the one window, and saves the browser state once on orderly shutdown
-// (quit, last window closed, SIGTERM or SIGINT). The user's quit (Quit, its key, the window's
-// close) asks the pages first; a stop from outside does not wait.
+// (quit, last window closed, SIGTERM, SIGINT or SIGHUP). The user's quit (Quit, its key, the
+// window's close) asks the pages first; a stop from outside does not wait.
 class KoviApplication : public Gtk::Application {
 public:
     static constexpr const char* applicationId = "app.kovi.Browser";
@@ -106,8 +106,7 @@ private:
     MainWindow* m_window = nullptr;
     sigc::connection m_windowHidden;
     sigc::connection m_windowClosing;
-    unsigned m_sigterm = 0;
-    unsigned m_sigint = 0;
+    std::vector<unsigned> m_stopSignals; // the sources that make SIGTERM, SIGINT and SIGHUP quit
     bool m_saved = false;
 };
 

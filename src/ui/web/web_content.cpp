@@ -43,9 +43,12 @@ WebContent::WebContent(BrowserState& state, NotificationCenter& notifications, P
         WebViewPool::Entry* entry = m_pool.entry(tabId);
         return entry && entry->coordinator && entry->coordinator->askToClose();
     });
-    // The tabs restored at start were asked for in an earlier run.
-    for (const auto& [tabId, tab] : state.tabs())
-        m_pagesBroughtUp.insert(tabId);
+    // The tabs restored at start were asked for in an earlier run, but for those brought back
+    // before their first page came: the user's request of that address is still to be answered.
+    for (const auto& [tabId, tab] : state.tabs()) {
+        if (!state.isOpenedForFirstNavigation(tabId))
+            m_pagesBroughtUp.insert(tabId);
+    }
     // A closed or archived tab's page stops and its memory returns; reopened, it is asked for.
     state.tabClosed.connect(sigc::track_object([this](const Uuid& tabId) {
         m_pagesBroughtUp.erase(tabId);

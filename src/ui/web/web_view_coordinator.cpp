@@ -218,8 +218,16 @@ void WebViewCoordinator::mirrorProgress()
         m_web.state().updateTabLoading(m_tabId, false, 0);
         return;
     }
-    m_web.state().updateTabLoading(m_tabId, webkit_web_view_is_loading(m_view),
-                                   webkit_web_view_get_estimated_load_progress(m_view));
+    const bool loading = webkit_web_view_is_loading(m_view);
+    m_web.state().updateTabLoading(m_tabId, loading, webkit_web_view_get_estimated_load_progress(m_view));
+    // The view stopped before it showed any page (the user stopped it, or a download took the
+    // load): the address the tab holds now is its own, saved as it is and standing for it while
+    // it loads again.
+    if (!loading && !m_pageAddress) {
+        if (auto tab = m_web.state().tab(m_tabId))
+            m_ownAddress = tab->url;
+        m_web.state().loadEnded(m_tabId);
+    }
 }
 
 void WebViewCoordinator::mirrorTitle()

@@ -188,7 +188,8 @@ private:
     // The address of the page on screen (committed, or moved to within the page), or of the
     // failure shown; none before the view's first page.
     std::optional<Url> m_pageAddress;
-    // The tab's address when the view was made: the one it loads first.
+    // Until the view shows a page, the address the tab stands for: the one it was made for, or
+    // the one it held when a load stopped short.
     std::optional<Url> m_ownAddress;
     // The page the view was still loading, none shown yet, when it was sent to another address.
     std::optional<Url> m_loadingBeforeNavigate;

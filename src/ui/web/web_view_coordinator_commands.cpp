@@ -81,6 +81,14 @@ void WebViewCoordinator::reload(const Notification&)
         return;
     }
     PageActivation::pageRequested(m_view);
+    // A view whose first load was stopped has no page to load again: the engine would do nothing,
+    // and the tab would stay blank under its address.
+    if (!webkit_back_forward_list_get_current_item(m_backForwardList)) {
+        if (auto tab = m_web.state().tab(m_tabId)) {
+            webkit_web_view_load_uri(m_view, tab->url.string().c_str());
+            return;
+        }
+    }
     webkit_web_view_reload(m_view);
 }
 

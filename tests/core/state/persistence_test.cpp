@@ -2,6 +2,7 @@
 
 #include "core/state/persisted_state.h"
 #include "support/file_size_limit.h"
+#include "support/main_loop.h"
 
 #include <glib.h>
 
@@ -122,42 +123,52 @@ TEST_F(PersistenceTest, ATabLeftForADownloadIsNeverSavedAndAnyOtherTabIs)
 }
 
 // A quit while an address typed over a page was still loading saved the tab under that address
-// (a file's came back as a tab that downloaded it and closed, the page gone), and a tab opened
-// for an address and quit before it showed anything came back under that address at every start.
-TEST_F(PersistenceTest, WhileAnotherAddressLoadsATabIsSavedWithThePageItShows)
+// (a file's came back as a tab that downloaded it and closed, the page gone). Where a tab is went
+// to the file only with the next structural change or a clean quit: a crash 30 s after a link,
+// an address typed or a move within the page brought back the page before, and a tab opened for
+// an address was left out until its page came, so a crash lost the address.
+TEST_F(PersistenceTest, EachTabsPlaceReachesTheFileWithinSecondsAndALoadKeepsThePageShown)
 {
     start();
     Uuid page = open("https://a.example/");
     state->updateTabTitle(page, "A");
     state->endFirstNavigation(page); // its page came
-    Uuid opened = open("https://b.example/file.bin");
-    state->loadStarted(opened, url("https://b.example/file.bin"));
-    EXPECT_EQ(dir.read(BrowserState::stateFileName).find(opened.toString()), std::string::npos)
-        << "left out at once";
+    Uuid opened = open("https://b.example/slow");
+    state->loadStarted(opened, url("https://b.example/slow"));
+    state->updateTabURL(opened, url("https://b.example/redirected"));
+    Json written = storedState();
+    EXPECT_EQ(written["openedForFirstNavigation"], json::uuidArray({opened})) << written;
 
     state->setActiveTabId(page);
     state->loadStarted(page, url("https://a.example/"));
     state->updateTabURL(page, url("https://a.example/file.bin"));
     state->loadStarted(page, url("https://a.example/file.bin")); // still loading: the page is what is shown
     state->saveState();
-    restart();
-    EXPECT_FALSE(state->tab(opened));
-    ASSERT_TRUE(state->tab(page));
+    restart(); // as after a crash: nothing more was written
+    ASSERT_TRUE(state->tab(page) && state->tab(opened));
     EXPECT_EQ(state->tab(page)->url, url("https://a.example/"));
     EXPECT_EQ(state->tab(page)->title, "A");
+    EXPECT_EQ(state->tab(opened)->url, url("https://b.example/slow"));
+    EXPECT_TRUE(state->isOpenedForFirstNavigation(opened)) << "it has still shown no page";
+    EXPECT_FALSE(state->isOpenedForFirstNavigation(page));
     EXPECT_EQ(state->activeTabId(), page);
 
-    // Shown, the address a tab holds is the one saved; a tab left out is written again at once.
-    Uuid next = open("https://c.example/");
-    state->loadStarted(next, url("https://c.example/"));
+    // Reports are not written one by one, but a moment later: the end of a load, a move within
+    // the page, a title, the first page of a tab.
+    const std::string before = dir.read(BrowserState::stateFileName);
     state->loadStarted(page, url("https://a.example/"));
-    state->updateTabURL(page, url("https://a.example/deeper"));
+    state->updateTabURL(page, url("https://a.example/next"));
     state->loadEnded(page);
-    forget(stateFile());
-    state->loadEnded(next);
+    state->updateTabURL(page, url("https://a.example/next#moved"));
+    state->updateTabTitle(page, "Next");
+    state->endFirstNavigation(opened);
+    EXPECT_EQ(dir.read(BrowserState::stateFileName), before);
+    EXPECT_TRUE(runUntil([&] { return dir.read(BrowserState::stateFileName) != before; }, 10))
+        << "nothing written within seconds";
     restart();
-    EXPECT_TRUE(state->tab(next));
-    EXPECT_EQ(state->tab(page)->url, url("https://a.example/deeper"));
+    EXPECT_EQ(state->tab(page)->url, url("https://a.example/next#moved"));
+    EXPECT_EQ(state->tab(page)->title, "Next");
+    EXPECT_FALSE(state->isOpenedForFirstNavigation(opened));
 }
 
 // With a full disk, a read-only data folder or browser_state.json replaced by a folder, the tabs
@@ -212,7 +223,7 @@ TEST_F(PersistenceTest, FailedSavesAreReportedOncePerFileUntilTheyWorkAgain)
 TEST_F(PersistenceTest, TheStateFileHasItsExactForm)
 {
     // Hand-written: lower-case UUIDs, escaped slashes, keys in another order, unknown keys, a
-    // loading tab.
+    // loading tab, a list of tabs yet to show a page with entries that name none.
     std::string handWritten = std::string(R"({"spaces":[{"createdAt":725760000,"tabOrder":[")") + lower(tabText) +
                               R"("],"icon":"person.fill","color":"blue","name":"Personal","id":")" + lower(spaceText) +
                               R"(","sidebarOrder":[{"folder":{"_0":")" + folderText + R"("}}],"lastActiveTabId":")" +
@@ -224,7 +235,8 @@ TEST_F(PersistenceTest, TheStateFileHasItsExactForm)
                               R"("loadingProgress":0.5,"canGoBack":true,"canGoForward":false,"zoom":2}],"folders":[")" +
                               folderText + R"(",{"id":")" + folderText + R"(","name":"F","spaceId":")" + spaceText +
                               R"(","tabIds":[")" + tabText +
-                              R"("],"isExpanded":false,"createdAt":725760000.25}],"version":3})";
+                              R"("],"isExpanded":false,"createdAt":725760000.25}],"version":3,)"
+                              R"("openedForFirstNavigation":[42,"no id",")" + spaceText + R"(",")" + lower(tabText) + R"("]})";
     dir.write(BrowserState::stateFileName, handWritten);
     start();
     std::string expected =
@@ -237,7 +249,8 @@ TEST_F(PersistenceTest, TheStateFileHasItsExactForm)
         tabText + R"("],"isExpanded":false,"createdAt":725760000.25}],"spaces":[{"id":")" + spaceText +
         R"(","name":"Personal","color":"blue","icon":"person.fill","tabOrder":[")" + tabText +
         R"("],"sidebarOrder":[{"folder":{"_0":")" + folderText + R"("}}],"lastActiveTabId":")" + tabText +
-        R"(","createdAt":725760000}],"currentSpaceId":")" + spaceText + R"(","activeTabId":")" + tabText + R"("})";
+        R"(","createdAt":725760000}],"currentSpaceId":")" + spaceText + R"(","activeTabId":")" + tabText +
+        R"(","openedForFirstNavigation":[")" + tabText + R"("]})";
     EXPECT_EQ(dir.read(BrowserState::stateFileName), expected);
 }
 
@@ -281,10 +294,14 @@ TEST_F(PersistenceTest, ReusedRecordTextNeverGoesStale)
 {
     start();
     auto expectPlainEncoding = [&] {
+        std::vector<Uuid> opened;
+        for (const auto& [id, tab] : state->tabs())
+            if (state->isOpenedForFirstNavigation(id))
+                opened.push_back(id);
         std::string plain = json::dump(toJson(PersistedState{
             {state->tabs().begin(), state->tabs().end()},
             std::vector<std::pair<Uuid, TabFolder>>{state->folders().begin(), state->folders().end()},
-            state->spaces(), state->currentSpaceId(), state->activeTabId()}));
+            state->spaces(), state->currentSpaceId(), state->activeTabId(), opened}));
         EXPECT_EQ(dir.read(BrowserState::stateFileName), plain);
         Json history = Json::array();
         for (const HistoryItem& item : state->history())

@@ -339,7 +339,7 @@ TEST_F(TabsTest, ManyAddressesAtOnceShowTheFirstAndListTheOthersUnshown)
     EXPECT_EQ(restart().tabs().size(), 302u);
 }
 
-TEST_F(TabsTest, PageReportsChangeMemoryOnly)
+TEST_F(TabsTest, PageReportsChangeTheTabAndAreNotWrittenOneByOne)
 {
     start();
     Uuid a = open("https://a.example/");
@@ -369,11 +369,6 @@ TEST_F(TabsTest, PageReportsChangeMemoryOnly)
     EXPECT_EQ(state->tab(a)->loadingProgress, 1.0);
     EXPECT_FALSE(state->tab(a)->isLoading);
     counter.disconnect();
-
-    // Without a save the stored address is the one of the last structural change.
-    restart();
-    ASSERT_TRUE(state->tab(a));
-    EXPECT_EQ(state->tab(a)->url, url("https://a.example/"));
 }
 
 // A NaN progress used to be stored as reported, and every later save then failed.

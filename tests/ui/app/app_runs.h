@@ -7,8 +7,10 @@
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
+#include <gtkmm/text.h>
 #include <gtkmm/windowcontrols.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -79,6 +81,37 @@ inline Ran runWithDeadline(KoviApplication& app, unsigned seconds)
     ran.status = app.run(0, nullptr);
     deadline.disconnect();
     return ran;
+}
+
+// Runs the application on the profile in `home` as runWithDeadline does; once its window has the
+// keys and the page of the tab shown has loaded, `act` does what the test is about with real input.
+inline Ran runOnShownPage(const std::string& home, unsigned seconds,
+                          const std::function<void(MainWindow&, BrowserState&)>& act)
+{
+    auto app = makeApplication(home);
+    app->signal_activate().connect(
+        [&] {
+            Glib::signal_idle().connect_once([&] {
+                MainWindow* window = app->mainWindow();
+                ASSERT_TRUE(window && waitForWindow(*window) && xdoFocusWindow(*window));
+                BrowserState& state = app->context().state;
+                const Uuid page = state.activeTabId().value();
+                ASSERT_TRUE(runUntilGtk([&] { return state.tab(page)->loadingProgress == 1.0; }, 30))
+                    << "the page was not shown";
+                act(*window, state);
+            });
+        },
+        true);
+    return runWithDeadline(*app, seconds);
+}
+
+// Whether the text field that has the window's keys comes to hold `text`.
+inline bool focusedFieldHolds(Gtk::Window& window, const std::string& text)
+{
+    return runUntilGtk([&] {
+        auto* field = dynamic_cast<Gtk::Text*>(window.get_focus());
+        return field && std::string(field->get_text()) == text;
+    });
 }
 
 // The toolkit's warnings of these levels in these domains while it lives (by default its object

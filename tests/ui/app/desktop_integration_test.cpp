@@ -1,8 +1,9 @@
 // What the desktop sees of the program: the application icon, found in the build tree as well as
-// installed, on every window; addresses handed over by the launcher, each opened in a tab, however
-// many come at once; and one copy per profile, on a session bus too.
+// installed, on every window; addresses handed over by the launcher, each opened in a tab and
+// saved at once, however many come at once; and one copy per profile, on a session bus too.
 #include "app_runs.h"
 #include "support/kovi_process.h"
+#include "support/loopback_server.h"
 
 #include <giomm/file.h>
 #include <glibmm/convert.h>
@@ -154,6 +155,32 @@ TEST(HandedOver, ThreeHundredAddressesAreAllKeptAndStartAFewPageProcesses)
     EXPECT_EQ(tabs.size(), 302u);
     for (const std::string& address : many)
         EXPECT_TRUE(tabs.contains(address)) << address;
+}
+
+// After a later start handed over its addresses and was answered, the tab shown was left out of
+// the saved tabs until its page came: a kill -9 meanwhile lost that address.
+TEST(HandedOver, EveryAddressIsSavedOnceTheLaterStartIsAnswered)
+{
+    LoopbackServer server;
+    LoopbackServer::Reply unanswered;
+    unanswered.neverAnswer = true;
+    server.on("/shown", unanswered);
+    TempDir home, laterLogs;
+    prepareProfile(home.path(), false, {"http://127.0.0.1:9/before"});
+    const auto profile = profileAt(home.path(), "disabled:");
+    Process first(home.path(), {}, profile);
+    ASSERT_TRUE(runUntilGtk([&] { return pageProcesses(first.pid()) > 0; }, 60)) << home.read("stderr.log");
+    const std::vector<std::string> handed{server.url("/shown"), "http://127.0.0.1:9/second",
+                                          "http://127.0.0.1:9/third"};
+    Process later(laterLogs.path(), handed, profile);
+    EXPECT_EQ(later.wait(40), 0) << laterLogs.read("stderr.log");
+    ASSERT_TRUE(runUntilGtk([&] { return !server.requests().empty(); }, 30)) << "the first address was not shown";
+
+    kill(first.pid(), SIGKILL);
+    ASSERT_TRUE(runUntilGtk([&] { return first.exited(); }, 20));
+    std::set<std::string> expected(handed.begin(), handed.end());
+    expected.insert("http://127.0.0.1:9/before");
+    EXPECT_EQ(savedTabs(home.path()), expected);
 }
 
 // A session bus of the test's own, which starts no service.

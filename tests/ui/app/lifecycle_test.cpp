@@ -1,5 +1,5 @@
 // The program as a process: first launch writes the state on the default storage folder, an
-// orderly stop (SIGTERM, SIGINT, Ctrl+Q, closing the window) saves it once and exits cleanly;
+// orderly stop (SIGTERM, SIGINT, SIGHUP, Ctrl+Q, closing the window) saves it once and exits cleanly;
 // appearance survives a restart, and no page makes the saved state too large to be read back.
 #include "app_runs.h"
 #include "core/model/record_limits.h"
@@ -36,6 +36,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 
@@ -47,7 +48,8 @@ bool fileExists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
-class LifecycleTest : public ::testing::TestWithParam<int> {};
+// A hang-up (a terminal or a remote session ending) ended the program unsaved.
+class LifecycleTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LifecycleTest, FirstLaunchWritesTheStateAndAnOrderlyStopSavesItAgain)
 {
@@ -59,11 +61,9 @@ TEST_P(LifecycleTest, FirstLaunchWritesTheStateAndAnOrderlyStopSavesItAgain)
     const std::string window = "xdotool search --sync --onlyvisible --pid " + std::to_string(kovi.pid());
     ASSERT_EQ(std::system((window + " >/dev/null").c_str()), 0);
     std::filesystem::remove(stateFile);
-    const int how = GetParam();
-    if (how == 0) {
-        kill(kovi.pid(), SIGTERM);
-    } else if (how == 1) {
-        kill(kovi.pid(), SIGINT);
+    const std::map<std::string, int> signals{{"Sigterm", SIGTERM}, {"Sigint", SIGINT}, {"Sighup", SIGHUP}};
+    if (auto sent = signals.find(GetParam()); sent != signals.end()) {
+        kill(kovi.pid(), sent->second);
     } else {
         const std::string id = capture(window + " | head -1");
         ASSERT_FALSE(id.empty());
@@ -73,8 +73,8 @@ TEST_P(LifecycleTest, FirstLaunchWritesTheStateAndAnOrderlyStopSavesItAgain)
     EXPECT_TRUE(fileExists(stateFile));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, LifecycleTest, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string(info.param == 0 ? "Sigterm" : info.param == 1 ? "Sigint" : "CtrlQ"); });
+INSTANTIATE_TEST_SUITE_P(Stops, LifecycleTest, ::testing::Values("Sigterm", "Sigint", "Sighup", "CtrlQ"),
+                         [](const auto& info) { return info.param; });
 
 const std::set<std::string> preparedTabs(unansweredTabs.begin(), unansweredTabs.end());
 
@@ -156,14 +156,15 @@ std::function<void()> readyQuit(const std::string& how, Gtk::Window& window)
     return [] { kill(getpid(), SIGTERM); };
 }
 
-// Quits by `quit` now, and again every 3 s until the connection returned is dropped: a click or a
-// key that a list or panel closing in that instant took is given again, as a user would.
-sigc::connection quitAndRetry(const std::function<void()>& quit)
+// Gives a click or a key now, and again every 3 s until the connection returned is dropped: one
+// that a list or panel closing in that instant took, or that came before the window took keys, is
+// given again, as a user would.
+sigc::connection giveAndRetry(const std::function<void()>& input)
 {
-    quit();
+    input();
     return Glib::signal_timeout().connect_seconds(
-        [quit] {
-            quit();
+        [input] {
+            input();
             return true;
         },
         3);
@@ -498,7 +499,7 @@ TEST_P(QuickQuitTest, ADownloadsTabNeverComesBackAndItsFileIsAskedForOnce)
                 const auto quit = readyQuit(byCloseButton ? "CloseButton" : "Sigterm", *window);
                 ASSERT_TRUE(quit) << "no close button";
                 if (byCloseButton)
-                    quitNow = [&, quit] { again = quitAndRetry(quit); };
+                    quitNow = [&, quit] { again = giveAndRetry(quit); };
                 else
                     quitNow = quit;
                 if (asItStarts) {
@@ -576,13 +577,14 @@ INSTANTIATE_TEST_SUITE_P(Quits, QuickQuitTest, ::testing::Values("Sigterm", "Clo
 
 // A quit while a typed address was still loading saved the tab under that address: a file's
 // address typed over the user's page (Ctrl+L) came back at the next start as a tab that
-// downloaded the file and closed, the page gone; a tab opened for a file (Ctrl+T) and left at
-// once (Ctrl+1) came back at every start under the file's address, never loaded. Both here, by
-// real keys, with a real quit (Ctrl+Q, SIGTERM, the window's close button) the moment the server
-// is asked for the typed file, before it answers; then the program started again.
+// downloaded the file and closed, the page gone. A tab opened for a file (Ctrl+T) and left at
+// once (Ctrl+1) is kept with the address typed, the user's request still to be answered: shown
+// at a later start, it saves the file once and closes. Both here, by real keys, with a real quit
+// (Ctrl+Q, SIGTERM, the window's close button) the moment the server is asked for the typed
+// file, before it answers; then the program started again.
 class QuitWhileLoadingTest : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(QuitWhileLoadingTest, TheUsersTabKeepsItsPageAndATabThatShowedNothingIsNotSaved)
+TEST_P(QuitWhileLoadingTest, TheUsersTabKeepsItsPageAndATabThatShowedNothingItsAddress)
 {
     const std::string how = GetParam();
     TempDir home;
@@ -610,67 +612,66 @@ TEST_P(QuitWhileLoadingTest, TheUsersTabKeepsItsPageAndATabThatShowedNothingIsNo
     // Only the horizontal layout's window has a close button of its own.
     prepareProfile(home.path(), how == "CloseButton", {server.url("/page")});
 
-    auto app = makeApplication(home.path());
     bool typed = false;
     sigc::connection again;
-    app->signal_activate().connect(
-        [&] {
-            Glib::signal_idle().connect_once([&] {
-                MainWindow* window = app->mainWindow();
-                ASSERT_TRUE(window && waitForWindow(*window) && xdoFocusWindow(*window));
-                BrowserState& state = app->context().state;
-                const Uuid page = state.activeTabId().value();
-                ASSERT_TRUE(runUntilGtk([&] { return state.tab(page)->loadingProgress == 1.0; }, 30))
-                    << "the page was not shown";
-                auto typedInto = [&](const std::string& text) {
-                    return runUntilGtk([&] {
-                        auto* field = dynamic_cast<Gtk::Text*>(window->get_focus());
-                        return field && std::string(field->get_text()) == text;
-                    });
-                };
+    const Ran ran = runOnShownPage(home.path(), 60, [&](MainWindow& window, BrowserState& state) {
+        const Uuid page = state.activeTabId().value();
+        ASSERT_TRUE(xdoKey("ctrl+t"));
+        ASSERT_TRUE(focusedFieldHolds(window, ""));
+        ASSERT_TRUE(xdoType(server.url("/opened.bin")));
+        ASSERT_TRUE(focusedFieldHolds(window, server.url("/opened.bin")));
+        ASSERT_TRUE(xdoKey("Return ctrl+1"));
+        ASSERT_TRUE(runUntilGtk([&] { return state.tabs().size() == 2 && state.activeTabId() == page; }));
 
-                ASSERT_TRUE(xdoKey("ctrl+t"));
-                ASSERT_TRUE(typedInto(""));
-                ASSERT_TRUE(xdoType(server.url("/opened.bin")));
-                ASSERT_TRUE(typedInto(server.url("/opened.bin")));
-                ASSERT_TRUE(xdoKey("Return ctrl+1"));
-                ASSERT_TRUE(runUntilGtk([&] { return state.tabs().size() == 2 && state.activeTabId() == page; }));
-
-                const auto quit = readyQuit(how, *window);
-                ASSERT_TRUE(quit) << "no close button";
-                // A crash now would find neither file's address in the saved tabs either.
-                quitNow = [&, quit] {
-                    EXPECT_EQ(home.read("data/KoviBrowser/browser_state.json").find(".bin"), std::string::npos);
-                    again = quitAndRetry(quit);
-                };
-                ASSERT_TRUE(xdoKey("ctrl+l"));
-                ASSERT_TRUE(runUntilGtk([&] { return dynamic_cast<Gtk::Text*>(window->get_focus()); }));
-                ASSERT_TRUE(xdoType(server.url("/typed.bin")));
-                ASSERT_TRUE(typedInto(server.url("/typed.bin")));
-                ASSERT_TRUE(xdoKey("Return"));
-                typed = true;
-            });
-        },
-        true);
-    const Ran ran = runWithDeadline(*app, 60);
+        const auto quit = readyQuit(how, window);
+        ASSERT_TRUE(quit) << "no close button";
+        // A crash now would find the same.
+        quitNow = [&, quit] {
+            const std::string saved = home.read("data/KoviBrowser/browser_state.json");
+            EXPECT_EQ(saved.find("typed.bin"), std::string::npos);
+            EXPECT_NE(saved.find("opened.bin"), std::string::npos);
+            again = giveAndRetry(quit);
+        };
+        ASSERT_TRUE(xdoKey("ctrl+l"));
+        ASSERT_TRUE(runUntilGtk([&] { return dynamic_cast<Gtk::Text*>(window.get_focus()); }));
+        ASSERT_TRUE(xdoType(server.url("/typed.bin")));
+        ASSERT_TRUE(focusedFieldHolds(window, server.url("/typed.bin")));
+        ASSERT_TRUE(xdoKey("Return"));
+        typed = true;
+    });
     again.disconnect();
     ASSERT_EQ(ran.status, 0);
     ASSERT_FALSE(ran.timedOut) << "no quit";
     ASSERT_TRUE(typed && !quitNow) << "the file was never asked for";
-    app.reset();
-    EXPECT_EQ(savedTabs(home.path()), pageOnly);
+    EXPECT_EQ(savedTabs(home.path()), (std::set<std::string>{server.url("/page"), server.url("/opened.bin")}));
 
-    // The next start shows the page in the user's tab and asks for neither file.
+    // The next start shows the page in the user's tab and asks for neither file, until the other
+    // tab is shown: then its file is saved, and the tab goes.
     answering = true;
+    const auto openedBefore = asked("/opened.bin");
     {
         Process kovi(home.path());
         EXPECT_TRUE(runUntilGtk([&] { return asked("/page") == 2; }, 30)) << home.read("stderr.log");
+        EXPECT_EQ(asked("/opened.bin"), openedBefore);
+        const std::string window =
+            capture("xdotool search --sync --onlyvisible --pid " + std::to_string(kovi.pid()) + " | head -1");
+        ASSERT_FALSE(window.empty());
+        const std::string showSecondTab = "xdotool windowfocus " + window + " key --clearmodifiers ctrl+2";
+        sigc::connection show = giveAndRetry([showSecondTab] {
+            g_spawn_command_line_async(showSecondTab.c_str(), nullptr);
+        });
+        EXPECT_TRUE(runUntilGtk([&] {
+            return home.read("data/KoviBrowser/downloads.json").find("\"completed\"") != std::string::npos;
+        }, 30)) << "the file was not saved: " << home.read("data/KoviBrowser/downloads.json");
+        show.disconnect();
         kill(kovi.pid(), SIGTERM);
         ASSERT_EQ(kovi.wait(30), 0) << home.read("stderr.log");
     }
     EXPECT_EQ(savedTabs(home.path()), pageOnly);
     EXPECT_EQ(asked("/typed.bin"), 1);
-    EXPECT_LE(asked("/opened.bin"), 1);
+    EXPECT_EQ(asked("/opened.bin"), openedBefore + 1);
+    for (const std::string& folder : {home.path() + "/Downloads", std::string(g_get_home_dir()) + "/Downloads"})
+        std::filesystem::remove(folder + "/opened.bin");
 }
 
 INSTANTIATE_TEST_SUITE_P(Quits, QuitWhileLoadingTest, ::testing::Values("CtrlQ", "Sigterm", "CloseButton"),

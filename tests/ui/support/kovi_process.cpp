@@ -57,8 +57,8 @@ Process::Process(const std::string& home, const std::vector<std::string>& argume
     GError* error = nullptr;
     const bool ok = g_spawn_async(nullptr, argv.data(), env, G_SPAWN_DO_NOT_REAP_CHILD,
                                   +[](gpointer) {
-                                      signal(SIGINT, SIG_DFL);
-                                      signal(SIGTERM, SIG_DFL);
+                                      for (int stop : {SIGINT, SIGTERM, SIGHUP})
+                                          signal(stop, SIG_DFL);
                                       sigset_t none;
                                       sigemptyset(&none);
                                       sigprocmask(SIG_SETMASK, &none, nullptr);
