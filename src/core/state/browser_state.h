@@ -190,7 +190,8 @@ public:
     // The downloads the user has not looked at in the downloads list since they started or
     // finished: the list at full size shows them (memory only; a restart starts with none).
     bool isDownloadUnseen(const Uuid& id) const { return m_unseenDownloads.contains(id); }
-    // What the downloads buttons count: the downloads running, and those not seen yet.
+    // What the downloads buttons count: the downloads running, and those finished but not seen
+    // yet (a paused one waits, and is not counted).
     int downloadsBadgeCount() const;
     sigc::signal<void()> unseenDownloadsChanged;
 

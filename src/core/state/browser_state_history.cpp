@@ -126,7 +126,8 @@ int BrowserState::downloadsBadgeCount() const
 {
     const auto& downloads = m_downloadLog.items();
     return static_cast<int>(std::count_if(downloads.begin(), downloads.end(), [this](const DownloadItem& item) {
-        return item.status == DownloadStatus::downloading || m_unseenDownloads.contains(item.id);
+        return item.status == DownloadStatus::downloading
+               || (isFinished(item.status) && m_unseenDownloads.contains(item.id));
     }));
 }
 
