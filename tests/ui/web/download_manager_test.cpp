@@ -499,15 +499,19 @@ protected:
     }
     static int linkTop(int link) { return 40 + (link - 1) * 70; }
 
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({"/first", "/second", "/held"})); }
+    // Starts the application (again) with tabs on these pages added to its profile, to be
+    // restored at start, the last one shown.
+    void start(const std::vector<std::string>& paths)
     {
+        h.reset();
         {
             BrowserCore core({.dataDirectory = dir.path() + "/data",
                               .defaultsPath = dir.path() + "/config/defaults.json",
                               .updateFeedUrl = "http://127.0.0.1:9/"});
             core.auth().continueAsGuest();
             core.preferences().set(prefs::hasCompletedOnboarding, true);
-            for (const char* path : {"/first", "/second", "/held"})
+            for (const std::string& path : paths)
                 core.state().addTab(makeTab(core.state(), server.url(path)));
             core.state().saveState();
         }
@@ -1078,6 +1082,76 @@ TEST_F(DownloadsInTheWindowTest, AFileSavedWhileTheUserTypesIsToldOnTheProgramsO
         if (shown == Shown::hiddenSidebar)
             h->root().contentView()->sidebarHost().setIsPinned(true);
     }
+}
+
+// Regression: an editor page that saves on Ctrl+S (a script clicking a link to a blob) had only
+// its first save after the user opened it kept; the later ones, and every one in a tab restored
+// at start, were refused as downloads the page started by itself, and listed as failed under the
+// blob's address. A key chord the page receives is the user's command, as a click is; the letters
+// typed ask for nothing, and what is refused is listed under the name the page gave it.
+TEST_F(DownloadsInTheWindowTest, EverySaveAskedForWithAKeyChordIsKeptAndTypingSavesNothing)
+{
+    server.on("/autosave", html(page("Autosave",
+                                     "<textarea id='field' style='position:fixed; left:0; top:0; width:100%; "
+                                     "height:100%; box-sizing:border-box; border:0'></textarea>",
+                                     "<script>const save = function (name) {"
+                                     "  const link = document.createElement('a');"
+                                     "  link.href = URL.createObjectURL(new Blob([document.getElementById('field').value]));"
+                                     "  link.download = name;"
+                                     "  document.body.appendChild(link); link.click(); link.remove();"
+                                     "};"
+                                     // Its saves, and one tried at each letter typed.
+                                     "addEventListener('keydown', function (event) {"
+                                     "  if ((event.ctrlKey || event.altKey) && event.key.toLowerCase() === 's') {"
+                                     "    event.preventDefault();"
+                                     "    save('draft.txt');"
+                                     "  } else if (event.key.length === 1 && !event.ctrlKey && !event.altKey) {"
+                                     "    save('keystroke.txt');"
+                                     "  }"
+                                     "});</script>")));
+    ASSERT_NO_FATAL_FAILURE(start({"/autosave"}));
+    ASSERT_TRUE(state().activeTabId());
+    const Uuid tab = *state().activeTabId();
+    ASSERT_TRUE(h->waitLoaded(tab, "Autosave")) << "the restored tab";
+    ASSERT_TRUE(waitForFrames(h->window()));
+    auto* page = h->ctx().web->pool().webView(tab);
+    auto* view = Glib::wrap(GTK_WIDGET(page));
+    const auto settled = [&](std::size_t count) {
+        return runUntilGtk([&] {
+            return state().downloads().size() == count && h->ctx().web->downloads().runningCount() == 0;
+        }, 30);
+    };
+    const auto listedAs = [&](const std::string& name, DownloadStatus status) {
+        return std::count_if(state().downloads().begin(), state().downloads().end(), [&](const DownloadItem& item) {
+            return item.filename == name && item.status == status;
+        });
+    };
+
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 300, 200)); // into the field
+    ASSERT_TRUE(runUntilGtk([&] { return PageTyping::fieldFocused(view->gobj()); }));
+    ASSERT_TRUE(xdoType("draft"));
+    ASSERT_TRUE(settled(5)) << state().downloads().size() << " of the letters' saves listed";
+    EXPECT_EQ(listedAs("keystroke.txt", DownloadStatus::failed), 5) << "the letters' saves, under their name";
+
+    // Ctrl held for the first two; the chords with Shift and Alt are the page's too.
+    ASSERT_TRUE(xdo({"keydown", "ctrl"}));
+    const bool pressed = xdo({"key", "s"}) && xdo({"key", "s"});
+    ASSERT_TRUE(xdo({"keyup", "ctrl"}));
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(xdoKey("ctrl+shift+s"));
+    ASSERT_TRUE(xdoKey("alt+s"));
+    ASSERT_TRUE(settled(9)) << state().downloads().size() << " listed";
+    EXPECT_EQ(counted(state(), DownloadStatus::completed), 4) << "saves refused";
+    EXPECT_EQ(counted(state(), DownloadStatus::failed), 5);
+    for (const DownloadItem& item : state().downloads()) {
+        if (item.status != DownloadStatus::completed)
+            continue;
+        EXPECT_TRUE(item.filename.starts_with("draft")) << item.filename;
+        ASSERT_TRUE(item.localPath && item.localPath->filePath());
+        auto saved = files::readBounded(*item.localPath->filePath(), 1024);
+        EXPECT_TRUE(saved && *saved == "draft") << item.filename;
+    }
+    EXPECT_EQ(evaluateScript(page, "document.getElementById('field').value"), "draft") << "the keys left the field";
 }
 
 // Regression: a page held back the downloads panel and the program's alerts for as long as the
