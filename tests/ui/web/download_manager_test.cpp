@@ -22,6 +22,7 @@
 #include "ui/web/download_manager.h"
 #include "ui/web/find_in_page_view.h"
 #include "ui/web/page_typing.h"
+#include "ui/windows/split_view_container.h"
 #include "ui/app/typing_hold.h"
 #include "ui/library/message_alert.h"
 
@@ -932,6 +933,48 @@ TEST_P(DownloadsPanelBesideThePageTest, LiesInAClearCornerUndimmedAndBeneathTheP
     EXPECT_TRUE(graphene_rect_contains_rect(&raised, &card)) << "it moved";
     EXPECT_TRUE(runUntilGtk([&] { return screenColour(clearX, clearY) != white; }, 10)) << "the page is not dimmed";
     screenshotIfAsked("downloads-raised-" + shown);
+}
+
+// Regression: in split view the panel beside the page lay over a pane's header, its address and
+// its back and reload buttons, in the corner it liked best. It keeps clear of both panes' headers
+// as it does of the page's middle.
+TEST_P(DownloadsPanelBesideThePageTest, InSplitViewLiesClearOfThePanesHeaders)
+{
+    const BesideLayout layout = GetParam();
+    const bool vertical = layout.mode == BrowserLayoutMode::vertical;
+    state().setLayoutMode(layout.mode);
+    if (layout.floatingSidebar)
+        h->root().contentView()->sidebarHost().setIsPinned(false);
+    h->window().set_default_size(800, 600);
+    const Uuid links = h->openLoaded(server.url("/links"), "Links");
+    state().enableSplitView(links, tabIds().front());
+    SplitViewContainer* split = nullptr;
+    ASSERT_TRUE(runUntilGtk([&] {
+        auto surface = h->window().get_surface();
+        split = findWidget<SplitViewContainer>(h->window());
+        return surface && surface->get_width() == 800 && surface->get_height() == 600 && split
+               && split->pane(SplitViewSide::right) && split->pane(SplitViewSide::right)->get_mapped();
+    }));
+    ASSERT_TRUE(waitForFrames(h->window()));
+    auto* view = Glib::wrap(GTK_WIDGET(h->ctx().web->pool().webView(links)));
+    OverlayLayer& downloads =
+        (vertical ? h->root().contentView()->panels() : h->root().traditionalView()->panels()).downloadsLayer();
+    ASSERT_TRUE(xdoClickWidget(*view, 1, view->get_width() - 40 - 80, linkTop(1) + 25));
+    ASSERT_TRUE(runUntilGtk([&] { return downloads.isPresented() && downloads.content(); }, 20))
+        << "the panel opens as the download starts";
+    ASSERT_TRUE(runUntilGtk([&] { return downloads.get_opacity() >= 1.0; }, 10));
+    ASSERT_EQ(state().panelMode(BrowserState::Panel::downloads), BrowserState::PanelMode::beside);
+    const graphene_rect_t card = bounds(*downloads.content());
+    EXPECT_TRUE(pickedIn(card.origin.x + card.size.width / 2, card.origin.y + card.size.height / 2, downloads))
+        << "it is out of sight";
+    for (SplitViewSide side : {SplitViewSide::left, SplitViewSide::right}) {
+        const graphene_rect_t header = bounds(split->pane(side)->chrome());
+        EXPECT_FALSE(graphene_rect_intersection(&card, &header, nullptr))
+            << "it covers the " << (side == SplitViewSide::left ? "left" : "right") << " pane's header, from "
+            << card.origin.x << "," << card.origin.y << " " << card.size.width << "x" << card.size.height;
+    }
+    screenshotIfAsked(std::string("downloads-beside-split-") + (vertical ? layout.floatingSidebar ? "floating" : "sidebar"
+                                                                         : "horizontal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DownloadsPanelBesideThePageTest,
