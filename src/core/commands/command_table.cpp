@@ -372,7 +372,9 @@ void CommandTable::openCommandBar(bool tabsOnly)
 void CommandTable::togglePanel(Panel panel)
 {
     BrowserState& state = m_services.state;
-    if (state.topPanel() == panel) {
+    // A panel beside the page (the downloads that opened by themselves, perhaps not in sight)
+    // is brought up whole: its key shows it.
+    if (state.topPanel() == panel && state.panelMode(panel) == BrowserState::PanelMode::covering) {
         closePanel(panel);
         return;
     }

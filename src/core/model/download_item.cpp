@@ -17,6 +17,12 @@ NameTable<DownloadStatus> rawValueNames(DownloadStatus)
     return names;
 }
 
+bool isFinished(DownloadStatus status)
+{
+    return status == DownloadStatus::completed || status == DownloadStatus::failed
+           || status == DownloadStatus::cancelled;
+}
+
 DownloadItem DownloadItem::fromJson(const Json& object)
 {
     json::requireObject(object, "DownloadItem");

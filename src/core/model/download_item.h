@@ -18,6 +18,8 @@ namespace kovi {
 enum class DownloadStatus { pending, downloading, paused, completed, failed, cancelled };
 
 NameTable<DownloadStatus> rawValueNames(DownloadStatus);
+// Completed, failed or cancelled; pending, downloading and paused are unfinished.
+bool isFinished(DownloadStatus status);
 
 // One file download: its source, the name shown and given to the file, where the file was put,
 // the byte counts as last reported, and its status. Progress is derived from the byte counts.

@@ -17,7 +17,7 @@ std::string sidebarDisplayTitle(const Tab& tab);
 std::string pinnedTabLetter(const Tab& tab);
 // Section headings are shown in capitals.
 std::string sectionHeaderText(std::string_view title);
-// The downloads badge: downloads whose status is "downloading".
+// Downloads whose status is "downloading" (the horizontal tab bar spins while there are any).
 int runningDownloadCount(const std::vector<DownloadItem>& downloads);
 // The collapsed address bar's text: the active page's host (as in the display title), else the
 // placeholder.

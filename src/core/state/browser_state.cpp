@@ -163,6 +163,7 @@ sigc::signal<void()>& BrowserState::signalFor(Property property)
     case Property::history: return historyChanged;
     case Property::isHistoryPanelVisible: return isHistoryPanelVisibleChanged;
     case Property::downloads: return downloadsChanged;
+    case Property::unseenDownloads: return unseenDownloadsChanged;
     case Property::isDownloadsPanelVisible: return isDownloadsPanelVisibleChanged;
     case Property::isFindInPageVisible: return isFindInPageVisibleChanged;
     case Property::findInPageQuery: return findInPageQueryChanged;
@@ -370,8 +371,12 @@ void BrowserState::setHistory(std::vector<HistoryItem> history)
 void BrowserState::setIsHistoryPanelVisible(bool visible) { setIsPanelOpen(Panel::history, visible); }
 void BrowserState::setDownloads(std::vector<DownloadItem> downloads)
 {
-    if (m_downloadLog.set(std::move(downloads)))
-        markChanged(Property::downloads);
+    ChangeScope scope(*this);
+    const auto listed = listedDownloadIds();
+    if (!m_downloadLog.set(std::move(downloads)))
+        return;
+    markChanged(Property::downloads);
+    noteListedDownloads(listed);
 }
 void BrowserState::setIsDownloadsPanelVisible(bool visible) { setIsPanelOpen(Panel::downloads, visible); }
 void BrowserState::openDownloadsPanelForDownload()
@@ -429,6 +434,8 @@ void BrowserState::setIsPanelOpen(Panel panel, bool open)
     std::erase_if(m_openPanels, [panel](const OpenPanel& o) { return o.panel == panel; });
     if (open)
         m_openPanels.push_back({panel, PanelMode::covering});
+    if (open && panel == Panel::downloads)
+        markDownloadsSeen();
     markChanged(flagOf(panel));
     // After the panel's own flag: its layer exists by the time the stack is applied.
     markChanged(Property::openPanels);
@@ -455,6 +462,8 @@ void BrowserState::raisePanel(Panel panel)
     ChangeScope scope(*this);
     std::erase_if(m_openPanels, [panel](const OpenPanel& o) { return o.panel == panel; });
     m_openPanels.push_back(raised);
+    if (panel == Panel::downloads)
+        markDownloadsSeen();
     markChanged(Property::openPanels);
 }
 

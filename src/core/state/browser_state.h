@@ -188,6 +188,14 @@ public:
     void openDownloadsPanelForDownload();
     sigc::signal<void()> isDownloadsPanelVisibleChanged;
 
+    // The downloads the user has not looked at in the downloads list since they started or
+    // finished: the list at full size shows them (memory only; a restart starts with none).
+    bool isDownloadUnseen(const Uuid& id) const { return m_unseenDownloads.contains(id); }
+    // What the downloads buttons count: the downloads running, and those finished but not seen
+    // yet (a paused one waits, and is not counted).
+    int downloadsBadgeCount() const;
+    sigc::signal<void()> unseenDownloadsChanged;
+
     bool isFindInPageVisible() const { return m_isFindInPageVisible; }
     void setIsFindInPageVisible(bool visible);
     sigc::signal<void()> isFindInPageVisibleChanged;
@@ -525,7 +533,7 @@ private:
     enum class Property : unsigned {
         layoutMode, tabs, navigationErrors, verifiedPages, folders, spaces, currentSpaceId, activeTabId,
         splitViewConfig, activeSplitSide, history, isHistoryPanelVisible, downloads,
-        isDownloadsPanelVisible, isFindInPageVisible, findInPageQuery, isDevToolsEnabled,
+        unseenDownloads, isDownloadsPanelVisible, isFindInPageVisible, findInPageQuery, isDevToolsEnabled,
         isAIChatVisible, isKoviMaxSettingsVisible, canvases, activeKoviCanvasId,
         isKoviCanvasViewVisible, isLibraryVisible, isExtensionsVisible, isAccountSettingsVisible,
         isLayoutSettingsVisible, isCommandBarVisible,
@@ -597,6 +605,11 @@ private:
     void watchWriteFailures();
     // The tab's newest visit, recorded when it was shown, was of no page (see leaveForDownload).
     void removeVisitOfDownload(const Uuid& tabId);
+    // A download listed or finished is unseen, but while the list is up at full size.
+    std::unordered_set<Uuid> listedDownloadIds() const;
+    void noteListedDownloads(const std::unordered_set<Uuid>& listedBefore); // removed ones are forgotten
+    void markDownloadUnseen(const Uuid& id);
+    void markDownloadsSeen();
     // A page report changed what the file shows of a tab.
     void saveStateSoon();
     void writePageReportsSoon();
@@ -612,6 +625,7 @@ private:
     MainLoopDelayedTask m_pageReportFlush;
     // Safe: the task runs from the main loop only while the log, and so the state, is alive.
     DownloadLog m_downloadLog{m_storage, m_downloadFlush, [this] { saveDownloads(); }};
+    std::unordered_set<Uuid> m_unseenDownloads;
 
     BrowserLayoutMode m_layoutMode = BrowserLayoutMode::vertical;
     TabMap m_tabs;

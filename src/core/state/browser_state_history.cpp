@@ -1,5 +1,6 @@
 #include "core/state/browser_state.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kovi {
@@ -77,27 +78,80 @@ void BrowserState::updateDownload(const Uuid& id, std::optional<std::int64_t> do
                                   std::optional<Url> localPath)
 {
     ChangeScope scope(*this);
+    const DownloadItem* item = m_downloadLog.find(id);
+    const bool wasRunning = item && !isFinished(item->status);
     DownloadLog::Update update = m_downloadLog.update(id, downloadedBytes, totalBytes, status, std::move(localPath));
     if (update.changed)
         markChanged(Property::downloads);
     if (update.save)
         saveDownloads();
+    if (wasRunning && status && isFinished(*status))
+        markDownloadUnseen(id);
 }
 
 void BrowserState::removeDownload(const Uuid& id)
 {
     ChangeScope scope(*this);
+    const auto listed = listedDownloadIds();
     if (m_downloadLog.remove(id))
         markChanged(Property::downloads);
+    noteListedDownloads(listed);
     saveDownloads();
 }
 
 void BrowserState::clearCompletedDownloads()
 {
     ChangeScope scope(*this);
+    const auto listed = listedDownloadIds();
     if (m_downloadLog.clearCompleted())
         markChanged(Property::downloads);
+    noteListedDownloads(listed);
     saveDownloads();
+}
+
+int BrowserState::downloadsBadgeCount() const
+{
+    const auto& downloads = m_downloadLog.items();
+    return static_cast<int>(std::count_if(downloads.begin(), downloads.end(), [this](const DownloadItem& item) {
+        return item.status == DownloadStatus::downloading
+               || (isFinished(item.status) && m_unseenDownloads.contains(item.id));
+    }));
+}
+
+std::unordered_set<Uuid> BrowserState::listedDownloadIds() const
+{
+    std::unordered_set<Uuid> ids;
+    for (const DownloadItem& item : m_downloadLog.items())
+        ids.insert(item.id);
+    return ids;
+}
+
+void BrowserState::noteListedDownloads(const std::unordered_set<Uuid>& listedBefore)
+{
+    const auto listed = listedDownloadIds();
+    if (std::erase_if(m_unseenDownloads, [&listed](const Uuid& id) { return !listed.contains(id); }) > 0)
+        markChanged(Property::unseenDownloads);
+    for (const Uuid& id : listed) {
+        if (!listedBefore.contains(id))
+            markDownloadUnseen(id);
+    }
+}
+
+void BrowserState::markDownloadUnseen(const Uuid& id)
+{
+    // The list at full size shows it as it comes.
+    if (panelMode(Panel::downloads) == PanelMode::covering)
+        return;
+    if (m_unseenDownloads.insert(id).second)
+        markChanged(Property::unseenDownloads);
+}
+
+void BrowserState::markDownloadsSeen()
+{
+    if (m_unseenDownloads.empty())
+        return;
+    m_unseenDownloads.clear();
+    markChanged(Property::unseenDownloads);
 }
 
 void BrowserState::openDownload(const Uuid& id)

@@ -119,8 +119,7 @@ bool DownloadLog::load()
         return false;
     // No transfer survives a restart.
     for (DownloadItem& item : *stored) {
-        if (item.status == DownloadStatus::pending || item.status == DownloadStatus::downloading ||
-            item.status == DownloadStatus::paused)
+        if (!isFinished(item.status))
             item.status = DownloadStatus::failed;
     }
     m_items = std::move(*stored);

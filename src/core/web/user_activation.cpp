@@ -45,16 +45,23 @@ void UserActivation::keyPressed(double now)
 void UserActivation::keyReached(bool control, double now)
 {
     // A page tells of each key it receives, a held key's repeats too: those find none untold.
-    forgetExpired(m_keysUntold, now);
-    if (m_keysUntold.empty())
-        return;
-    const double pressed = m_keysUntold.front();
-    m_keysUntold.pop_front();
-    if (!control)
-        return;
-    // In the order the inputs came: a press into a field since then is still the last one.
-    forgetExpired(m_inputs, now);
-    m_inputs.insert(std::upper_bound(m_inputs.begin(), m_inputs.end(), pressed), pressed);
+    const std::optional<double> pressed = takeOldest(m_keysUntold, now);
+    if (pressed && control)
+        counted(*pressed, now);
+}
+
+void UserActivation::chordPressed(double now)
+{
+    forgetExpired(m_chordsUntold, now);
+    m_chordsUntold.push_back(now);
+}
+
+void UserActivation::chordReached(double now)
+{
+    // Told of apart from Return and Space: a key of one kind the page never received (the
+    // engine kept it) is never counted for one of the other.
+    if (const std::optional<double> pressed = takeOldest(m_chordsUntold, now))
+        counted(*pressed, now);
 }
 
 void UserActivation::downloadChosen(double now)
@@ -77,6 +84,7 @@ void UserActivation::pageCommitted(double now)
         m_unpromptedDownload = true;
     m_inputs.clear();
     m_keysUntold.clear();
+    m_chordsUntold.clear();
     m_chosenDownloads.clear();
     m_pressHeld = false;
 }
@@ -94,6 +102,23 @@ UserActivation::Download UserActivation::takeDownload(double now)
         return Download::refusedUnlisted;
     ++m_refusalsListed;
     return Download::refused;
+}
+
+std::optional<double> UserActivation::takeOldest(std::deque<double>& untold, double now)
+{
+    forgetExpired(untold, now);
+    if (untold.empty())
+        return std::nullopt;
+    const double pressed = untold.front();
+    untold.pop_front();
+    return pressed;
+}
+
+void UserActivation::counted(double pressed, double now)
+{
+    // In the order the inputs came: a press into a field since then is still the last one.
+    forgetExpired(m_inputs, now);
+    m_inputs.insert(std::upper_bound(m_inputs.begin(), m_inputs.end(), pressed), pressed);
 }
 
 bool UserActivation::take(std::deque<double>& inputs, double now)

@@ -33,7 +33,9 @@ struct ViewSlots {
     // the first time the tab is active and kept, hidden while another page shows, until the
     // tab closes or moves to another space. Whatever the page shows must stay inside it.
     std::function<Gtk::Widget*(AppContext&, const Tab&)> tabContent;
-    // While split view is on: the two-pane container, and its toolbar (top-right corner).
+    // While split view is on: the two-pane container, and its toolbar (top-right corner). Its
+    // panes' headers carry the style class "kovi-split-pane-chrome": what lies beside the page
+    // keeps clear of them.
     std::function<Gtk::Widget*(AppContext&)> splitView;
     std::function<Gtk::Widget*(AppContext&)> splitViewToolbar;
     // The find bar (isFindInPageVisible; placed top-right over the page), built when the flag

@@ -49,6 +49,10 @@ void ClicksBeside::stopWatching()
 
 bool ClicksBeside::beginsBeside(GdkEvent* event) const
 {
+    // Nothing is beside what is out of sight (a panel that found no place to lie): the user
+    // clicked on what they saw.
+    if (!m_inside.is_drawable() || m_inside.get_opacity() == 0)
+        return false;
     // A popup of the window has a surface of its own; its clicks are not beside anything here.
     GtkNative* native = GTK_NATIVE(m_window);
     if (gdk_event_get_surface(event) != gtk_native_get_surface(native))

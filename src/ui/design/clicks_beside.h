@@ -15,7 +15,8 @@ class Widget;
 namespace kovi {
 
 // Watches the window of `inside` for clicks that begin outside `inside` and outside the
-// window's popups, without taking them: each still goes to whatever is under the pointer.
+// window's popups, while `inside` is in sight, without taking them: each still goes to whatever
+// is under the pointer.
 // `onClick` runs after each such click is done, once what it was meant for has acted on it.
 // Watching starts when `inside` is in a window.
 class ClicksBeside {

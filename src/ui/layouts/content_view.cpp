@@ -25,7 +25,8 @@ ContentView::ContentView(AppContext& ctx, ViewSlots slots)
                 // On the sidebar's side first, and at the top before the bottom: grown from there
                 // into the full panel when pressed, it keeps what was pressed under the pointer.
                 {BesideCorners::Corner::topLeft, BesideCorners::Corner::topRight, BesideCorners::Corner::bottomLeft,
-                 BesideCorners::Corner::bottomRight}})
+                 BesideCorners::Corner::bottomRight}}),
+      m_downloadsCorner(ctx.state, m_host)
 {
     add_css_class("kovi-content-view");
     add_css_class("kovi-chrome");
@@ -34,6 +35,9 @@ ContentView::ContentView(AppContext& ctx, ViewSlots slots)
     set_vexpand(true);
     m_host.onSpaceSwipe = [this](int step) { switchToAdjacentSpace(step); };
     set_child(m_dock);
+    // Over the page, beneath every panel.
+    add_overlay(m_downloadsCorner);
+    gtk_widget_insert_after(GTK_WIDGET(m_downloadsCorner.gobj()), GTK_WIDGET(gobj()), GTK_WIDGET(m_dock.gobj()));
 }
 
 ContentView::~ContentView() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/support/date.h"
+#include "ui/layouts/downloads_corner_button.h"
 #include "ui/layouts/sidebar_dock.h"
 #include "ui/base/sidebar_host.h"
 #include "ui/base/view_slots.h"
@@ -16,8 +17,8 @@ namespace kovi {
 struct AppContext;
 
 // The window content of the sidebar layout: the sidebar dock (the sidebar docked beside the
-// page area or floating over it), the page area, and the panels over both (command bar,
-// history, downloads).
+// page area or floating over it), the page area, the downloads button in the page's corner while
+// the floating sidebar is hidden, and the panels over both (command bar, history, downloads).
 //
 // Where other areas plug in: see ViewSlots (view_slots.h). The sidebar receives sidebarHost()
 // for its two-way flags, the space swipe and the window's own controls. setChromeStart() puts
@@ -45,6 +46,7 @@ public:
     SidebarDock& dock() { return m_dock; }
     PageArea& pageArea() { return m_pageArea; }
     PanelOverlays& panels() { return m_panels; }
+    DownloadsCornerButton& downloadsCorner() { return m_downloadsCorner; }
 
 private:
     // Where the downloads panel may lie beside the page.
@@ -55,6 +57,7 @@ private:
     PageArea m_pageArea;
     SidebarDock m_dock;
     PanelOverlays m_panels;
+    DownloadsCornerButton m_downloadsCorner;
 
     Date m_lastSpaceSwipeAt = Date::distantPast();
     int m_lastSpaceSwipeStep = 0;

@@ -6,6 +6,7 @@
 #include "ui/layouts/empty_state_view.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kovi {
 
@@ -13,6 +14,20 @@ namespace {
 
 // The page area follows a space change on this spring.
 constexpr KoviDesign::Motion spaceSlideAnimation = KoviDesign::Motion::springOf(0.3, 0.9);
+
+// Calls `found` with each header of the split view's panes within `widget`, which the panes
+// mark with their style class.
+void forEachPaneHeader(const Gtk::Widget& widget, const std::function<void(const Gtk::Widget&)>& found)
+{
+    for (const Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (!child->get_visible())
+            continue;
+        if (child->has_css_class("kovi-split-pane-chrome"))
+            found(*child);
+        else
+            forEachPaneHeader(*child, found);
+    }
+}
 
 } // namespace
 
@@ -201,15 +216,21 @@ graphene_rect_t PageArea::pageBounds(const Gtk::Widget& over) const
 graphene_rect_t PageArea::clearPageBounds(const Gtk::Widget& over) const
 {
     graphene_rect_t page = pageBounds(over);
-    graphene_rect_t bar;
-    Gtk::Widget* shown = m_findLayer.get_visible() ? m_findLayer.content() : nullptr;
-    if (shown && gtk_widget_compute_bounds(shown->gobj(), const_cast<GtkWidget*>(over.gobj()), &bar)) {
+    const auto keepBelow = [&](const Gtk::Widget& widget) {
+        graphene_rect_t bar;
+        if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(widget.gobj()), const_cast<GtkWidget*>(over.gobj()),
+                                       &bar))
+            return;
         const float top = std::min(bar.origin.y + bar.size.height, page.origin.y + page.size.height);
         if (top > page.origin.y) {
             page.size.height -= top - page.origin.y;
             page.origin.y = top;
         }
-    }
+    };
+    if (Gtk::Widget* shown = m_findLayer.get_visible() ? m_findLayer.content() : nullptr)
+        keepBelow(*shown);
+    if (m_pageKind == PageKind::split && m_pages.shownPage())
+        forEachPaneHeader(*m_pages.shownPage(), keepBelow);
     return page;
 }
 

@@ -36,8 +36,9 @@ public:
 
     // The page's frame in the coordinates of `over`.
     graphene_rect_t pageBounds(const Gtk::Widget& over) const;
-    // That frame below the find bar while that is up: what lies beside the page keeps clear of
-    // the bar, which holds the keys.
+    // That frame below the find bar while that is up, and below the split panes' headers: what
+    // lies beside the page keeps clear of the bar, which holds the keys, and of the panes'
+    // addresses and buttons.
     graphene_rect_t clearPageBounds(const Gtk::Widget& over) const;
 
     // The last space step (-1 or +1): the next space change slides in from that side.

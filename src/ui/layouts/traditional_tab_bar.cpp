@@ -135,7 +135,15 @@ TraditionalTabBar::TraditionalTabBar(BrowserState& state, std::function<void(con
     append(m_stripArea);
 
     setUpBarButton(m_downloads, "arrow.down.circle", 14, "Downloads", commands::showDownloads);
-    m_trailing.append(m_downloads);
+    // The badge overhangs the button's corner, as on the sidebar's downloads button; the margins
+    // leave room for it and keep the button in the bar's middle.
+    m_downloads.set_margin_top(4);
+    m_downloads.set_margin_bottom(4);
+    m_downloads.set_margin_end(6);
+    m_downloadsSlot.set_child(m_downloads);
+    m_downloadsSlot.add_overlay(m_downloadsBadge);
+    m_downloadsSlot.set_valign(Gtk::Align::CENTER);
+    m_trailing.append(m_downloadsSlot);
     m_spinner.set_size_request(16, 16);
     m_spinner.set_valign(Gtk::Align::CENTER);
     m_trailing.append(m_spinner);
@@ -150,7 +158,8 @@ TraditionalTabBar::TraditionalTabBar(BrowserState& state, std::function<void(con
     m_connections.add(state.spacesChanged.connect([this] { refresh(); }));
     m_connections.add(state.currentSpaceIdChanged.connect([this] { refresh(); }));
     m_connections.add(state.activeTabIdChanged.connect([this] { refreshActive(); }));
-    m_connections.add(state.downloadsChanged.connect([this] { refreshDownloads(); }));
+    for (auto* changed : {&state.downloadsChanged, &state.unseenDownloadsChanged})
+        m_connections.add(changed->connect([this] { refreshDownloads(); }));
     m_connections.add(m_drops.changed.connect([this] { refreshDragLook(); }));
     refresh();
     refreshDownloads();
@@ -220,9 +229,8 @@ void TraditionalTabBar::refreshDragLook()
 
 void TraditionalTabBar::refreshDownloads()
 {
-    bool running = false;
-    for (const DownloadItem& item : m_state.downloads())
-        running = running || item.status == DownloadStatus::downloading;
+    const bool running = runningDownloadCount(m_state.downloads()) > 0;
+    m_downloadsBadge.setCount(m_state.downloadsBadgeCount());
     m_spinner.set_visible(running);
     m_spinner.set_spinning(running);
 }

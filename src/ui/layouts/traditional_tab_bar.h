@@ -4,6 +4,7 @@
 #include "core/model/tab.h"
 #include "core/support/scoped_connections.h"
 #include "core/support/uuid.h"
+#include "ui/design/count_badge.h"
 #include "ui/design/held_length_bin.h"
 #include "ui/design/still_pointer_hover.h"
 #include "ui/layouts/space_menu_button.h"
@@ -11,6 +12,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/spinner.h>
@@ -29,7 +31,8 @@ class TraditionalTab;
 
 // The strip across the top of the horizontal-tab layout, 38 px high: the window buttons the
 // desktop puts at the start, the space menu, the scrolling strip of pinned and normal tabs, the
-// new-tab button, the downloads button with its spinner, and the window buttons of the end. The
+// new-tab button, the downloads button with its badge (downloads running or not seen yet) and
+// its spinner, and the window buttons of the end. The
 // bar's empty parts move the window; the tabs do not (they are dragged themselves).
 //
 // One widget per tab, kept while the tab is in the shown space: a change of title, favicon,
@@ -59,6 +62,7 @@ public:
     Gtk::Button& newTabButton() { return m_newTab; }
     Gtk::Button& downloadsButton() { return m_downloads; }
     Gtk::Spinner& downloadsSpinner() { return m_spinner; }
+    CountBadge& downloadsBadge() { return m_downloadsBadge; }
     TraditionalTab* tabWidget(const Uuid& id) const;
     TraditionalPinnedTab* pinnedTabWidget(const Uuid& id) const;
     // The normal tabs as shown, first to last.
@@ -105,7 +109,9 @@ private:
     Gtk::Button m_newTab;
     TabStripArea m_stripArea{m_scroller, m_newTab, m_spaceHandle, [this] { return stripLayout(); }};
     Gtk::Box m_trailing{Gtk::Orientation::HORIZONTAL, 8};
+    Gtk::Overlay m_downloadsSlot;
     Gtk::Button m_downloads;
+    CountBadge m_downloadsBadge;
     Gtk::Spinner m_spinner;
 
     std::unordered_map<Uuid, TraditionalTab*> m_tabs;             // managed children of m_normal

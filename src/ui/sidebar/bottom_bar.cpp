@@ -16,43 +16,6 @@
 
 namespace kovi {
 
-// ---- Bottom bar button -------------------------------------------------------------------------
-
-BottomBarButton::BottomBarButton(const char* symbol, const char* tooltip, const std::string& actionName)
-{
-    add_css_class("sidebar-bottom-button-slot");
-    m_button.add_css_class("sidebar-bottom-button");
-    m_button.set_has_frame(false);
-    m_button.set_focus_on_click(false);
-    m_button.set_tooltip_text(tooltip);
-    setSymbol(symbol);
-    m_button.set_child(m_image);
-    m_button.set_action_name(actionName);
-    // The badge overhangs the tile's corner; the overlay's own margin leaves room for it.
-    m_button.set_margin_top(4);
-    m_button.set_margin_end(6);
-    set_child(m_button);
-    m_badge.add_css_class("sidebar-badge");
-    m_badge.set_halign(Gtk::Align::END);
-    m_badge.set_valign(Gtk::Align::START);
-    m_badge.set_can_target(false);
-    m_badge.set_visible(false);
-    add_overlay(m_badge);
-}
-
-void BottomBarButton::setSymbol(const char* symbol)
-{
-    kovi::setSymbol(m_image, symbol, 12);
-}
-
-void BottomBarButton::setBadgeCount(int count)
-{
-    m_count = count;
-    m_badge.set_visible(count >= 1);
-    if (count >= 1)
-        m_badge.set_text(std::to_string(count));
-}
-
 // ---- Bottom bar --------------------------------------------------------------------------------
 
 SidebarBottomBar::SidebarBottomBar(BrowserState& state, AppearanceManager& appearance,
@@ -130,7 +93,8 @@ SidebarBottomBar::SidebarBottomBar(BrowserState& state, AppearanceManager& appea
         m_rebuild.start(0, [this] { rebuildDots(); });
     }));
     m_connections.add(m_state.currentSpaceIdChanged.connect([this] { refreshSelection(); }));
-    m_connections.add(m_state.downloadsChanged.connect([this] { refreshBadge(); }));
+    for (auto* changed : {&m_state.downloadsChanged, &m_state.unseenDownloadsChanged})
+        m_connections.add(changed->connect([this] { refreshBadge(); }));
     m_connections.add(m_appearance.isDarkModeChanged.connect([this] { refreshAppearance(); }));
     rebuildDots();
     refreshBadge();
@@ -249,7 +213,7 @@ void SidebarBottomBar::showSpaceMenu(const Uuid& spaceId)
 
 void SidebarBottomBar::refreshBadge()
 {
-    m_downloads.setBadgeCount(runningDownloadCount(m_state.downloads()));
+    m_downloads.setBadgeCount(m_state.downloadsBadgeCount());
 }
 
 void SidebarBottomBar::refreshAppearance()

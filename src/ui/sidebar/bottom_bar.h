@@ -3,13 +3,11 @@
 #include "core/model/space.h"
 #include "core/support/main_loop_delayed_task.h"
 #include "core/support/scoped_connections.h"
+#include "ui/design/bottom_bar_button.h"
 #include "ui/sidebar/sidebar_support.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/image.h>
-#include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
 #include <gtkmm/popovermenu.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -22,24 +20,6 @@ namespace kovi {
 
 class AppearanceManager;
 class BrowserState;
-
-// A square icon button of the bottom row that runs a command (its action name), with an
-// optional count badge past its top-right corner (shown from 1 up).
-class BottomBarButton : public Gtk::Overlay {
-public:
-    BottomBarButton(const char* symbol, const char* tooltip, const std::string& actionName);
-    void setBadgeCount(int count);
-    int badgeCount() const { return m_count; }
-    Gtk::Button& button() { return m_button; }
-    Gtk::Label& badge() { return m_badge; }
-    void setSymbol(const char* symbol);
-
-private:
-    Gtk::Button m_button;
-    Gtk::Image m_image;
-    Gtk::Label m_badge;
-    int m_count = 0;
-};
 
 // The foot of the sidebar: one dot per space (switch; edit or delete from its menu), the
 // add-space button, and the panel, library, extension and appearance buttons. The dots and

@@ -46,6 +46,14 @@ std::optional<std::string> shortOfDeclaredLength(WebKitDownload* download, const
            + " bytes";
 }
 
+// Whether the address is answered by the page's own process, asking no server: the page's
+// blobs and data.
+bool asksNoServer(const Url& source)
+{
+    const std::string scheme = source.schemeLowercased();
+    return scheme == "blob" || scheme == "data";
+}
+
 // The address the download asked for.
 Url sourceOf(WebKitDownload* download)
 {
@@ -70,6 +78,10 @@ DownloadManager::~DownloadManager()
 {
     for (auto& session : m_sessions)
         g_signal_handlers_disconnect_by_data(session.get(), this);
+    for (auto& [download, held] : m_refused) {
+        g_signal_handlers_disconnect_by_data(download, this);
+        webkit_download_cancel(download);
+    }
     auto running = std::move(m_running);
     m_running.clear();
     for (auto& [download, entry] : running) {
@@ -117,14 +129,33 @@ void DownloadManager::onFinished(WebKitDownload* download, gpointer self) noexce
     static_cast<DownloadManager*>(self)->finished(download);
 }
 
+gboolean DownloadManager::onRefusedNamed(WebKitDownload* download, const char* suggested, gpointer self) noexcept
+{
+    static_cast<DownloadManager*>(self)->listRefused(download, suggested);
+    return TRUE; // no destination: nothing is written
+}
+
+void DownloadManager::onRefusedFailed(WebKitDownload* download, GError*, gpointer self) noexcept
+{
+    static_cast<DownloadManager*>(self)->listRefused(download, nullptr);
+}
+
 void DownloadManager::started(WebKitDownload* download)
 {
     if (auto verdict = PageActivation::downloadStarted(webkit_download_get_web_view(download));
         verdict != UserActivation::Download::allowed) {
+        if (verdict == UserActivation::Download::refused && asksNoServer(sourceOf(download))) {
+            // The name the page gave comes with the answer, which asks no server here: listed
+            // under it then, and cancelled before anything is written.
+            m_refused.emplace(download, GObjectPtr<WebKitDownload>::ref(download));
+            g_signal_connect(download, "decide-destination", G_CALLBACK(&DownloadManager::onRefusedNamed), this);
+            g_signal_connect(download, "failed", G_CALLBACK(&DownloadManager::onRefusedFailed), this);
+            return;
+        }
         // Cancelled before anything is asked of the server or written.
         webkit_download_cancel(download);
         if (verdict == UserActivation::Download::refused)
-            listRefused(download);
+            listRefused(download, nullptr);
         return;
     }
     Running running;
@@ -137,13 +168,32 @@ void DownloadManager::started(WebKitDownload* download)
     g_signal_connect(download, "finished", G_CALLBACK(&DownloadManager::onFinished), this);
 }
 
-void DownloadManager::listRefused(WebKitDownload* download)
+void DownloadManager::listRefused(WebKitDownload* download, const char* suggested)
 {
+    if (auto held = m_refused.find(download); held != m_refused.end()) {
+        g_signal_handlers_disconnect_by_data(download, this);
+        webkit_download_cancel(download);
+        m_refused.erase(held);
+    }
     // The list says what was tried, without showing the panel: a page asking for file after
     // file would bring it up at each.
-    const Url source = sourceOf(download);
-    list(DownloadItem{Uuid::random(), source, DownloadFileName::safeName(source.lastPathComponent()), std::nullopt,
-                      0, 0, DownloadStatus::failed, Clock::current().now(), std::nullopt});
+    list(DownloadItem{Uuid::random(), sourceOf(download), nameOf(download, suggested), std::nullopt, 0, 0,
+                      DownloadStatus::failed, Clock::current().now(), std::nullopt});
+}
+
+std::string DownloadManager::nameOf(WebKitDownload* download, const char* suggested) const
+{
+    std::string name = suggested ? suggested : "";
+    if (name.empty()) {
+        const char* uri = nullptr;
+        if (WebKitURIResponse* response = webkit_download_get_response(download))
+            uri = webkit_uri_response_get_uri(response);
+        const auto url = uri ? Url::parse(uri) : std::nullopt;
+        name = (url ? *url : sourceOf(download)).lastPathComponent();
+    }
+    if (m_preferences.get(prefs::isTidyDownloadsEnabled))
+        name = AIService::tidyDownloadFilename(name);
+    return DownloadFileName::safeName(name);
 }
 
 bool DownloadManager::decideDestination(WebKitDownload* download, const char* suggested)
@@ -153,21 +203,8 @@ bool DownloadManager::decideDestination(WebKitDownload* download, const char* su
         return false;
     Running& running = it->second;
 
-    std::string name = suggested ? suggested : "";
-    if (name.empty()) {
-        if (WebKitURIResponse* response = webkit_download_get_response(download)) {
-            if (const char* uri = webkit_uri_response_get_uri(response)) {
-                if (auto url = Url::parse(uri))
-                    name = url->lastPathComponent();
-            }
-        }
-    }
-    if (m_preferences.get(prefs::isTidyDownloadsEnabled))
-        name = AIService::tidyDownloadFilename(name);
-    name = DownloadFileName::safeName(name);
-
-    DownloadItem item{Uuid::random(), sourceOf(download), name, std::nullopt, 0, 0, DownloadStatus::downloading,
-                      Clock::current().now(), std::nullopt};
+    DownloadItem item{Uuid::random(), sourceOf(download), nameOf(download, suggested), std::nullopt, 0, 0,
+                      DownloadStatus::downloading, Clock::current().now(), std::nullopt};
     running.recordId = item.id;
 
     if (auto made = files::ensureDirectory(m_partialDirectory, 0700); !made) {

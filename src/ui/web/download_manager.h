@@ -63,10 +63,16 @@ private:
     static void onReceivedData(WebKitDownload* download, guint64 length, gpointer self) noexcept;
     static void onFailed(WebKitDownload* download, GError* error, gpointer self) noexcept;
     static void onFinished(WebKitDownload* download, gpointer self) noexcept;
+    static gboolean onRefusedNamed(WebKitDownload* download, const char* suggested, gpointer self) noexcept;
+    static void onRefusedFailed(WebKitDownload* download, GError* error, gpointer self) noexcept;
 
     void started(WebKitDownload* download);
-    // A download the page started without the user's say, listed as failed.
-    void listRefused(WebKitDownload* download);
+    // A download the page started without the user's say, listed as failed, under the name
+    // suggested for it when that is known.
+    void listRefused(WebKitDownload* download, const char* suggested);
+    // The name a download is listed and saved under: the one suggested for it, else its
+    // address's last part.
+    std::string nameOf(WebKitDownload* download, const char* suggested) const;
     bool decideDestination(WebKitDownload* download, const char* suggested);
     // Puts the record at the top of the list and stores the list.
     void list(const DownloadItem& item);
@@ -83,6 +89,7 @@ private:
     std::string m_partialDirectory;
     std::vector<GObjectPtr<WebKitNetworkSession>> m_sessions;
     std::map<WebKitDownload*, Running> m_running;
+    std::map<WebKitDownload*, GObjectPtr<WebKitDownload>> m_refused; // until their name is known
     std::function<void()> m_openPanel;
 };
 

@@ -37,6 +37,14 @@ bool savesToDisk(WebKitContextMenuAction action)
         || action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK;
 }
 
+// A key pressed with Ctrl or Alt held: a command to the page (its save, its own shortcuts), not
+// typing. AltGr, which types on many keyboards, is neither.
+bool isChord(GdkEvent* event)
+{
+    return (gdk_event_get_modifier_state(event) & (GDK_CONTROL_MASK | GDK_ALT_MASK)) != 0
+           && !gdk_key_event_is_modifier(event);
+}
+
 } // namespace
 
 void PageActivation::attach(WebKitWebView* view)
@@ -100,6 +108,12 @@ void PageActivation::keyReached(WebKitWebView* view, bool control)
         activation->m_activation.keyReached(control, now());
 }
 
+void PageActivation::chordReached(WebKitWebView* view)
+{
+    if (PageActivation* activation = of(view))
+        activation->m_activation.chordReached(now());
+}
+
 gboolean PageActivation::onInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) noexcept
 {
     auto* activation = static_cast<PageActivation*>(self);
@@ -117,9 +131,13 @@ gboolean PageActivation::onInput(GtkEventControllerLegacy*, GdkEvent* event, gpo
         // toolkit does not tell a repeat from a press.
         if (!activation->m_keysDown.insert(gdk_key_event_get_keycode(event)).second)
             break;
+        // The program's own shortcuts were taken on the way here; a chord that goes on is the
+        // user's once the page tells it received it.
+        if (isChord(event))
+            activation->m_activation.chordPressed(now());
         // Typed into a field, or pressed where they activate nothing, they ask the page for
         // nothing, whatever its scripts make of them: the page tells where they went.
-        if (activates(gdk_key_event_get_keyval(event)))
+        else if (activates(gdk_key_event_get_keyval(event)))
             activation->m_activation.keyPressed(now());
         break;
     case GDK_KEY_RELEASE:

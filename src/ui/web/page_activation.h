@@ -22,8 +22,9 @@ namespace kovi {
 // but not which click they answer, and its downloads not at all; and it takes a key typed into a
 // field, and each repeat of a held key, for the user's gesture. So the view counts itself the real
 // presses it receives, Return and Space once each however long they are held and only where the
-// page tells they reached a control as they went down (never typing in a field), and the
-// downloads chosen in its page menu. Lives as long as its view, tied to it by attach(). Main
+// page tells they reached a control as they went down (never typing in a field), the key chords
+// with Ctrl or Alt the page tells it received (an editor's Ctrl+S), and the downloads chosen in
+// its page menu. Lives as long as its view, tied to it by attach(). Main
 // thread only.
 class PageActivation {
 public:
@@ -44,6 +45,9 @@ public:
     // Return or Space reached the view's page, on a control it activates or elsewhere, as the
     // page saw it when the key went down (PageTyping tells, of each one the page receives).
     static void keyReached(WebKitWebView* view, bool control);
+    // A key chord with Ctrl or Alt reached the view's page (PageTyping tells, of each one the
+    // page receives).
+    static void chordReached(WebKitWebView* view);
 
 private:
     PageActivation() = default;

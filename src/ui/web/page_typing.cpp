@@ -17,14 +17,16 @@ constexpr const char* world = "kovi-page-typing";
 constexpr const char* channel = "koviPageTyping";
 constexpr std::string_view pressOnField = "press on field";
 constexpr std::string_view keyPrefix = "key ";
+constexpr std::string_view chordPrefix = "chord ";
 
 // Each frame tells what has its focus when it gains or loses it, the frame left last telling
 // last, and looks again at each key the user presses there, as the key goes down and before the
 // page's own handlers see it: a page may change what it focused without a focus event (a button
 // made a text field, or removed), which it then tells. Return and Space are told as keys, each
-// one, so that they count as a press only on a control. Inside a shadow tree the host is focused: its own focused element counts;
-// where the tree is closed to us, the keys type into a field when the engine would put text
-// where its selection is. A press that lands in a field, or focuses one through its label, is
+// one, so that they count as a press only on a control; a key pressed with Ctrl or Alt held as a
+// chord, each one, a command given to the page wherever it goes. Inside a shadow tree the host is
+// focused: its own focused element counts; where the tree is closed to us, the keys type into a
+// field when the engine would put text where its selection is. A press that lands in a field, or focuses one through its label, is
 // told once, before the focus it gives.
 constexpr const char* reporter = R"JS((function () {
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.koviPageTyping;
@@ -32,6 +34,7 @@ constexpr const char* reporter = R"JS((function () {
     return;
   const textTypes = ['text', 'search', 'url', 'tel', 'email', 'password', 'number'];
   const controlTypes = ['button', 'submit', 'reset', 'image', 'checkbox', 'radio', 'file', 'color'];
+  const modifierKeys = ['Control', 'Alt', 'AltGraph', 'Shift', 'Meta', 'Super', 'Hyper', 'CapsLock', 'NumLock'];
   const kind = function (element) {
     while (element && element.shadowRoot && element.shadowRoot.activeElement)
       element = element.shadowRoot.activeElement;
@@ -98,9 +101,12 @@ constexpr const char* reporter = R"JS((function () {
   window.addEventListener('keydown', function (event) {
     if (!event.isTrusted)
       return;
-    // Return and Space are told each; other keys only where what has the focus changed unseen.
+    // Chords, Return and Space are told each; other keys only where what has the focus changed
+    // unseen.
     const now = focused();
-    if (event.key === 'Enter' || event.key === ' ')
+    if ((event.ctrlKey || event.altKey) && modifierKeys.indexOf(event.key) < 0)
+      tellFocus(now, 'chord ');
+    else if (event.key === 'Enter' || event.key === ' ')
       tellFocus(now, 'key ');
     else if (now !== told)
       tellFocus(now, '');
@@ -138,11 +144,13 @@ void PageTyping::attach(WebKitWebView* view, WebKitUserContentManager* manager)
                                     PageActivation::pressFocusedField(WEBKIT_WEB_VIEW(view));
                                 } else {
                                     const bool key = told.starts_with(keyPrefix);
-                                    if (key)
-                                        told.remove_prefix(keyPrefix.size());
+                                    const bool chord = told.starts_with(chordPrefix);
+                                    told.remove_prefix(key ? keyPrefix.size() : chord ? chordPrefix.size() : 0);
                                     typing->setFieldFocused(told == "field");
                                     if (key)
                                         PageActivation::keyReached(WEBKIT_WEB_VIEW(view), told == "control");
+                                    else if (chord)
+                                        PageActivation::chordReached(WEBKIT_WEB_VIEW(view));
                                 }
                                 g_free(text);
                             }),

@@ -12,7 +12,8 @@ namespace kovi {
 // so that what opens by itself waits while the user types there as it does over the program's
 // own fields; and, for each Return and Space the page receives, whether it went to a control
 // that those keys activate (a link, a button, a checkbox), so that they ask the page for something
-// only there (PageActivation). The page's frames report it through a script of a world of our
+// only there, and each key chord with Ctrl or Alt it receives, a command to the page wherever
+// it goes (PageActivation). The page's frames report it through a script of a world of our
 // own, which the page's scripts cannot post to, from the events the engine raised only (an event
 // a script dispatches claims nothing), as the focus moves and again at each key as it goes down.
 // A script may still focus a field itself, so what is reported here holds nothing back without

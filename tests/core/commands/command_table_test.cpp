@@ -472,10 +472,13 @@ TEST_F(CommandTableTest, APanelBesideThePageTakesNoKeyUntilTheUserGoesToIt)
     table->run(c::showDownloads);
     EXPECT_EQ(table->openPanel(), Panel::downloads);
     EXPECT_EQ(state.panelMode(Panel::downloads), BrowserState::PanelMode::covering);
-    // Its own key closes it once it is on top, beside the page or not.
+    // Beside the page on top, where it may have found no corner to show in, its key shows it
+    // whole; once whole and on top, the key closes it.
     table->closePanel(Panel::downloads);
     table->closePanel(Panel::commandBar);
     state.openDownloadsPanelForDownload();
+    table->run(c::showDownloads);
+    EXPECT_EQ(state.panelMode(Panel::downloads), BrowserState::PanelMode::covering);
     table->run(c::showDownloads);
     EXPECT_FALSE(state.isDownloadsPanelVisible());
 }

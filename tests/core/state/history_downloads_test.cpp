@@ -522,6 +522,60 @@ TEST_F(DownloadsTest, ClearingAndRemovingKeepTheRest)
     EXPECT_TRUE(written(downloadsFile()));
 }
 
+// A file saved while the downloads panel found no place beside the page left no mark at all: the
+// badge counted running downloads only, so a small file that was done at once went unseen. Each
+// download is marked from its start, and again from its finish, until the list is seen whole.
+TEST_F(DownloadsTest, ADownloadIsMarkedUntilTheUserHasSeenTheListSinceItStartedOrFinished)
+{
+    using Panel = BrowserState::Panel;
+    start();
+    int told = 0;
+    state->unseenDownloadsChanged.connect([&] { ++told; });
+    const Uuid saved = Uuid::random();
+    state->setDownloads({running(saved, clock.now())});
+    state->openDownloadsPanelForDownload(); // beside the page, perhaps nowhere in sight
+    state->updateDownload(saved, 10, 10, DownloadStatus::completed, std::nullopt);
+    EXPECT_TRUE(state->isDownloadUnseen(saved));
+    EXPECT_EQ(state->downloadsBadgeCount(), 1) << "a finished file counts";
+    EXPECT_EQ(told, 1);
+
+    // Seen once the list is up at full size, whichever way it came up.
+    state->raisePanel(Panel::downloads);
+    EXPECT_FALSE(state->isDownloadUnseen(saved));
+    EXPECT_EQ(state->downloadsBadgeCount(), 0);
+    EXPECT_EQ(told, 2);
+
+    // What comes while the list is up is seen as it comes; what finishes after it closed is not.
+    const Uuid second = Uuid::random();
+    state->setDownloads({running(second, clock.now()), state->downloads()[0]});
+    EXPECT_FALSE(state->isDownloadUnseen(second));
+    EXPECT_EQ(state->downloadsBadgeCount(), 1) << "running";
+    state->setIsDownloadsPanelVisible(false);
+    state->updateDownload(second, 5, 10, std::nullopt, std::nullopt);
+    EXPECT_FALSE(state->isDownloadUnseen(second)) << "progress is no news";
+    state->updateDownload(second, std::nullopt, std::nullopt, DownloadStatus::failed, std::nullopt);
+    EXPECT_TRUE(state->isDownloadUnseen(second)) << "a failure is";
+    EXPECT_EQ(state->downloadsBadgeCount(), 1);
+    state->setIsDownloadsPanelVisible(true);
+    EXPECT_EQ(state->downloadsBadgeCount(), 0);
+    state->setIsDownloadsPanelVisible(false);
+    state->updateDownload(second, std::nullopt, std::nullopt, DownloadStatus::failed, std::nullopt);
+    EXPECT_FALSE(state->isDownloadUnseen(second)) << "told again, it is no news";
+
+    // Removed entries are forgotten; a restart starts with none.
+    const Uuid third = Uuid::random();
+    state->setDownloads({running(third, clock.now()), state->downloads()[0], state->downloads()[1]});
+    state->updateDownload(third, 1, 1, DownloadStatus::completed, std::nullopt);
+    state->clearCompletedDownloads();
+    EXPECT_FALSE(state->isDownloadUnseen(third));
+    EXPECT_EQ(state->downloadsBadgeCount(), 0);
+    state->setDownloads({running(third, clock.now())});
+    state->saveDownloads();
+    restart();
+    EXPECT_FALSE(state->isDownloadUnseen(third));
+    EXPECT_EQ(state->downloadsBadgeCount(), 0) << "failed at the restart, and not news";
+}
+
 TEST_F(DownloadsTest, OpeningAndShowingHandTheFileToTheDesktop)
 {
     start();

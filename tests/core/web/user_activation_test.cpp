@@ -90,6 +90,28 @@ TEST(UserActivationTest, EachInputAllowsOneWindowOrOneDownloadForAFewSeconds)
     EXPECT_TRUE(allowed(activation, 160.6));
     EXPECT_FALSE(activation.takeWindow(160.6));
 
+    // Regression: a chord the user gave the page (an editor's Ctrl+S, pressed three times) was
+    // taken for typing, and its saves refused. Each chord the page received is one input; its
+    // repeats are not, nor one the page never received, nor Return or Space in its place.
+    for (double at : {170.0, 170.2, 170.4})
+        activation.chordPressed(at);
+    for (double at = 170.1; at < 171; at += 0.1)
+        activation.chordReached(at);
+    for (int save = 0; save < 3; ++save)
+        EXPECT_TRUE(allowed(activation, 171)) << "save " << save;
+    EXPECT_FALSE(activation.takeWindow(171));
+    activation.chordPressed(180); // kept by the engine
+    activation.keyPressed(180.1);
+    activation.keyReached(false, 180.2); // Space typed into a field
+    EXPECT_FALSE(activation.takeWindow(180.3));
+    activation.chordPressed(190);
+    activation.chordReached(190 + UserActivation::inputLifetime + 0.1);
+    EXPECT_FALSE(activation.takeWindow(190 + UserActivation::inputLifetime + 0.2)) << "a chord long gone is no input";
+    activation.chordPressed(200);
+    activation.pageCommitted(200.1);
+    activation.chordReached(200.2);
+    EXPECT_FALSE(activation.takeWindow(200.3)) << "the chord was given to the page that went";
+
     activation.downloadChosen(120);
     EXPECT_FALSE(activation.takeWindow(120)) << "a choice in the page's menu is no click on the page";
     EXPECT_TRUE(allowed(activation, 120));

@@ -197,11 +197,14 @@ TEST_F(WindowFocusTest, ADownloadThatClosesItsTabLeavesTheKeysWorking)
     ASSERT_TRUE(runUntilGtk([&] { return !state().downloads().empty() && mostTabs == 2 && state().tabs().size() == 1; }, 30))
         << "the download's tab opens and closes";
     // The downloads panel shows the download beside the page and leaves the keyboard to it; its
-    // own key closes it.
+    // own key brings it up whole, and closes it then.
     ASSERT_TRUE(runUntilGtk([&] { return content().panels().downloadsLayer().isPresented(); }));
     EXPECT_TRUE(runUntilGtk([&] { return pageHasFocus(); }));
     ASSERT_TRUE(xdoKey("ctrl+alt+j"));
-    ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); })) << "Ctrl+Alt+J after the download";
+    ASSERT_TRUE(runUntilGtk([&] { return state().keyPanel() == BrowserState::Panel::downloads; }))
+        << "Ctrl+Alt+J after the download";
+    ASSERT_TRUE(xdoKey("ctrl+alt+j"));
+    ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); })) << "Ctrl+Alt+J again";
     EXPECT_TRUE(runUntilGtk([&] { return pageHasFocus(); }));
     for (bool visible : {true, false}) {
         ASSERT_TRUE(xdoKey("ctrl+alt+j"));

@@ -17,10 +17,12 @@
 #include "ui/layouts/panel_overlays.h"
 #include "ui/layouts/traditional_browser_view.h"
 #include "ui/sidebar/address_bar.h"
+#include "ui/sidebar/bottom_bar.h"
 #include "support/web_script.h"
 #include "ui/web/download_manager.h"
 #include "ui/web/find_in_page_view.h"
 #include "ui/web/page_typing.h"
+#include "ui/windows/split_view_container.h"
 #include "ui/app/typing_hold.h"
 #include "ui/library/message_alert.h"
 
@@ -498,15 +500,19 @@ protected:
     }
     static int linkTop(int link) { return 40 + (link - 1) * 70; }
 
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({"/first", "/second", "/held"})); }
+    // Starts the application (again) with tabs on these pages added to its profile, to be
+    // restored at start, the last one shown.
+    void start(const std::vector<std::string>& paths)
     {
+        h.reset();
         {
             BrowserCore core({.dataDirectory = dir.path() + "/data",
                               .defaultsPath = dir.path() + "/config/defaults.json",
                               .updateFeedUrl = "http://127.0.0.1:9/"});
             core.auth().continueAsGuest();
             core.preferences().set(prefs::hasCompletedOnboarding, true);
-            for (const char* path : {"/first", "/second", "/held"})
+            for (const std::string& path : paths)
                 core.state().addTab(makeTab(core.state(), server.url(path)));
             core.state().saveState();
         }
@@ -544,6 +550,18 @@ protected:
         ASSERT_TRUE(runUntilGtk([&] { return std::string(field->entry().get_text()) == url; }))
             << std::string(field->entry().get_text());
         ASSERT_TRUE(xdoKey("Return"));
+    }
+    // Closes the downloads panel open beside the page by its key: the first press brings it up
+    // whole, the second closes it.
+    void closeDownloadsByKey()
+    {
+        ASSERT_EQ(state().panelMode(BrowserState::Panel::downloads), BrowserState::PanelMode::beside);
+        ASSERT_TRUE(xdoKey("ctrl+alt+j"));
+        ASSERT_TRUE(runUntilGtk([&] {
+            return state().panelMode(BrowserState::Panel::downloads) == BrowserState::PanelMode::covering;
+        }, 10)) << "its key shows the list";
+        ASSERT_TRUE(xdoKey("ctrl+alt+j"));
+        ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }, 10));
     }
     // The downloads are listed, finished, and each file holds what the server sent.
     void expectSaved(std::size_t count)
@@ -591,10 +609,10 @@ TEST_F(DownloadsInTheWindowTest, ADownloadTypedIntoARestoredTabStillLoadingKeeps
     // A tab opened for a download closes as the download starts, its body still to come. It was
     // never the user's: the user is back on the tab they were on (the space's first tab was
     // shown), and Ctrl+Shift+T brings back the tab they closed (it downloaded the file again).
-    // The downloads panel, open beside the page since the download started, closes on its key.
+    // The downloads panel, open beside the page since the download started, comes up whole on
+    // its key, and closes on it again.
     ASSERT_TRUE(runUntilGtk([&] { return state().isDownloadsPanelVisible(); }));
-    ASSERT_TRUE(xdoKey("ctrl+alt+j"));
-    ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(closeDownloadsByKey());
     ASSERT_TRUE(xdoKey("ctrl+w"));
     ASSERT_TRUE(runUntilGtk([&] { return !state().tab(held); }));
     ASSERT_TRUE(xdoKey("ctrl+2"));
@@ -613,8 +631,7 @@ TEST_F(DownloadsInTheWindowTest, ADownloadTypedIntoARestoredTabStillLoadingKeeps
     EXPECT_EQ(state().activeTabId(), before[1]);
     ASSERT_NO_FATAL_FAILURE(expectSaved(2));
     ASSERT_TRUE(runUntilGtk([&] { return state().isDownloadsPanelVisible(); }));
-    ASSERT_TRUE(xdoKey("ctrl+alt+j"));
-    ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(closeDownloadsByKey());
     ASSERT_TRUE(xdoKey("ctrl+shift+t"));
     EXPECT_TRUE(runUntilGtk([&] { return state().tabs().size() == 3; }, 10));
     EXPECT_EQ(tabIds(), before);
@@ -871,8 +888,8 @@ TEST_P(DownloadsPanelBesideThePageTest, LiesInAClearCornerUndimmedAndBeneathTheP
 
     // The user opens the history panel as the next download comes: it comes over the panel
     // beside the page, and what is typed lands in its search field, in sight.
-    ASSERT_TRUE(xdoKey("ctrl+alt+j"));
-    ASSERT_TRUE(runUntilGtk([&] { return !state().isDownloadsPanelVisible() && !downloads.get_visible(); }, 10));
+    ASSERT_NO_FATAL_FAILURE(closeDownloadsByKey());
+    ASSERT_TRUE(runUntilGtk([&] { return !downloads.get_visible(); }, 10));
     ASSERT_TRUE(xdoClickWidget(*view, 1, 120, linkY));
     ASSERT_TRUE(runUntilGtk([&] { return requestsFor("/late.bin") == 2; }, 20));
     ASSERT_TRUE(xdoKey("ctrl+y"));
@@ -916,6 +933,48 @@ TEST_P(DownloadsPanelBesideThePageTest, LiesInAClearCornerUndimmedAndBeneathTheP
     EXPECT_TRUE(graphene_rect_contains_rect(&raised, &card)) << "it moved";
     EXPECT_TRUE(runUntilGtk([&] { return screenColour(clearX, clearY) != white; }, 10)) << "the page is not dimmed";
     screenshotIfAsked("downloads-raised-" + shown);
+}
+
+// Regression: in split view the panel beside the page lay over a pane's header, its address and
+// its back and reload buttons, in the corner it liked best. It keeps clear of both panes' headers
+// as it does of the page's middle.
+TEST_P(DownloadsPanelBesideThePageTest, InSplitViewLiesClearOfThePanesHeaders)
+{
+    const BesideLayout layout = GetParam();
+    const bool vertical = layout.mode == BrowserLayoutMode::vertical;
+    state().setLayoutMode(layout.mode);
+    if (layout.floatingSidebar)
+        h->root().contentView()->sidebarHost().setIsPinned(false);
+    h->window().set_default_size(800, 600);
+    const Uuid links = h->openLoaded(server.url("/links"), "Links");
+    state().enableSplitView(links, tabIds().front());
+    SplitViewContainer* split = nullptr;
+    ASSERT_TRUE(runUntilGtk([&] {
+        auto surface = h->window().get_surface();
+        split = findWidget<SplitViewContainer>(h->window());
+        return surface && surface->get_width() == 800 && surface->get_height() == 600 && split
+               && split->pane(SplitViewSide::right) && split->pane(SplitViewSide::right)->get_mapped();
+    }));
+    ASSERT_TRUE(waitForFrames(h->window()));
+    auto* view = Glib::wrap(GTK_WIDGET(h->ctx().web->pool().webView(links)));
+    OverlayLayer& downloads =
+        (vertical ? h->root().contentView()->panels() : h->root().traditionalView()->panels()).downloadsLayer();
+    ASSERT_TRUE(xdoClickWidget(*view, 1, view->get_width() - 40 - 80, linkTop(1) + 25));
+    ASSERT_TRUE(runUntilGtk([&] { return downloads.isPresented() && downloads.content(); }, 20))
+        << "the panel opens as the download starts";
+    ASSERT_TRUE(runUntilGtk([&] { return downloads.get_opacity() >= 1.0; }, 10));
+    ASSERT_EQ(state().panelMode(BrowserState::Panel::downloads), BrowserState::PanelMode::beside);
+    const graphene_rect_t card = bounds(*downloads.content());
+    EXPECT_TRUE(pickedIn(card.origin.x + card.size.width / 2, card.origin.y + card.size.height / 2, downloads))
+        << "it is out of sight";
+    for (SplitViewSide side : {SplitViewSide::left, SplitViewSide::right}) {
+        const graphene_rect_t header = bounds(split->pane(side)->chrome());
+        EXPECT_FALSE(graphene_rect_intersection(&card, &header, nullptr))
+            << "it covers the " << (side == SplitViewSide::left ? "left" : "right") << " pane's header, from "
+            << card.origin.x << "," << card.origin.y << " " << card.size.width << "x" << card.size.height;
+    }
+    screenshotIfAsked(std::string("downloads-beside-split-") + (vertical ? layout.floatingSidebar ? "floating" : "sidebar"
+                                                                         : "horizontal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DownloadsPanelBesideThePageTest,
@@ -963,6 +1022,179 @@ TEST_F(DownloadsInTheWindowTest, TypingIntoAPagesFieldGoesOnWhenADownloadStarts)
         << "the field holds \"" << typed() << "\"";
     EXPECT_TRUE(state().isDownloadsPanelVisible());
     EXPECT_TRUE(focusIn(*view));
+}
+
+// Regression: a file a page saved while the user typed into a field filling the page (an editor's
+// Ctrl+S) left no sign at all: the panel that opened by itself found no clear corner and was not
+// shown, a click into the page then closed it unseen, the sidebar's badge counted running
+// downloads only, the horizontal layout's downloads button had no mark, and with the sidebar
+// hidden nothing of the program was in sight. A download the user has not seen in the list marks
+// the downloads button in sight, in each layout, until the user opens the list; the panel that
+// waits for a clear corner stays until one is clear.
+TEST_F(DownloadsInTheWindowTest, AFileSavedWhileTheUserTypesIsToldOnTheProgramsOwnControls)
+{
+    server.on("/editor", html(page("Editor",
+                                   "<textarea id='field' style='position:fixed; left:0; top:0; width:100%; "
+                                   "height:100%; box-sizing:border-box; border:0'></textarea>",
+                                   "<script>addEventListener('keydown', function (event) {"
+                                   "  if (!event.ctrlKey || event.key !== 's') return;"
+                                   "  event.preventDefault();"
+                                   "  const link = document.createElement('a');"
+                                   "  link.href = URL.createObjectURL(new Blob([document.getElementById('field').value]));"
+                                   "  link.download = 'draft.txt';"
+                                   "  document.body.appendChild(link); link.click(); link.remove();"
+                                   "});</script>")));
+    enum class Shown { sidebar, hiddenSidebar, horizontal };
+    const auto pickedIn = [&](Gtk::Widget& widget) {
+        graphene_rect_t r;
+        if (!widget.is_drawable() || !gtk_widget_compute_bounds(widget.gobj(), GTK_WIDGET(h->window().gobj()), &r))
+            return false;
+        GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(h->window().gobj()), r.origin.x + r.size.width / 2,
+                                            r.origin.y + r.size.height / 2, GTK_PICK_DEFAULT);
+        return picked && (picked == widget.gobj() || gtk_widget_is_ancestor(picked, widget.gobj()));
+    };
+    for (Shown shown : {Shown::sidebar, Shown::hiddenSidebar, Shown::horizontal}) {
+        const bool vertical = shown != Shown::horizontal;
+        SCOPED_TRACE(shown == Shown::sidebar ? "sidebar" : vertical ? "sidebar hidden" : "horizontal layout");
+        state().setLayoutMode(vertical ? BrowserLayoutMode::vertical : BrowserLayoutMode::traditional);
+        if (shown == Shown::hiddenSidebar) {
+            h->root().contentView()->sidebarHost().setIsPinned(false);
+            h->root().contentView()->sidebarHost().setIsSidebarVisible(false);
+        }
+        const Uuid tab = h->openLoaded(server.url("/editor"), "Editor");
+        PanelOverlays& panels = vertical ? h->root().contentView()->panels() : h->root().traditionalView()->panels();
+        OverlayLayer& card = panels.downloadsLayer();
+        auto* page = h->ctx().web->pool().webView(tab);
+        auto* view = Glib::wrap(GTK_WIDGET(page));
+        ASSERT_TRUE(waitForFrames(h->window()));
+        // The mark and the control that carries it.
+        Gtk::Widget* control = nullptr;
+        Gtk::Label* badge = nullptr;
+        if (shown == Shown::sidebar) {
+            BottomBarButton& button = findWidget<SidebarBottomBar>(h->window())->downloadsButton();
+            control = &button.button();
+            badge = &button.badge();
+        } else if (shown == Shown::hiddenSidebar) {
+            BottomBarButton& button = h->root().contentView()->downloadsCorner().button();
+            control = &button.button();
+            badge = &button.badge();
+        } else {
+            control = &h->root().traditionalView()->tabBar().downloadsButton();
+            badge = &h->root().traditionalView()->tabBar().downloadsBadge();
+        }
+        const std::size_t listed = state().downloads().size();
+
+        ASSERT_TRUE(xdoClickWidget(*view, 1, 300, 200)); // into the field
+        ASSERT_TRUE(runUntilGtk([&] { return PageTyping::fieldFocused(view->gobj()); }));
+        ASSERT_TRUE(xdoType("draft"));
+        ASSERT_TRUE(xdoKey("ctrl+s"));
+        ASSERT_TRUE(xdoType(" kept"));
+        ASSERT_TRUE(runUntilGtk([&] {
+            return state().downloads().size() == listed + 1 && state().downloads()[0].status == DownloadStatus::completed;
+        }, 30)) << "the file is saved";
+        EXPECT_TRUE(runUntilGtk([&] { return evaluateScript(page, "document.getElementById('field').value") == "draft kept"; }))
+            << "the keys stayed in the field";
+        EXPECT_TRUE(runUntilGtk([&] { return pickedIn(*control) && badge->is_drawable() && badge->get_text() == "1"; }, 10))
+            << "no mark in sight";
+
+        // The panel comes once the typing has paused, and finds no corner clear of the field: a
+        // click beside it, which it never received, leaves it waiting.
+        ASSERT_TRUE(runUntilGtk([&] { return card.isPresented() && card.content(); }, 20)) << "the panel opens";
+        ASSERT_TRUE(waitForFrames(h->window()));
+        const auto cardInSight = [&] { return card.content() && pickedIn(*card.content()); };
+        EXPECT_FALSE(cardInSight()) << "it covers the field being typed in";
+        ASSERT_TRUE(xdoClickWidget(*view, 1, 400, 300));
+        settle(500);
+        EXPECT_TRUE(state().isDownloadsPanelVisible()) << "a click it never received closed it";
+        EXPECT_TRUE(pickedIn(*control) && badge->is_drawable()) << "the mark went";
+        // Once the keys leave the field, it is shown.
+        if (shown != Shown::hiddenSidebar) {
+            ASSERT_TRUE(xdoKey("ctrl+l"));
+            EXPECT_TRUE(runUntilGtk(cardInSight, 10)) << "it never shows";
+        }
+
+        // The marked button brings up the list, which is looking at it: the mark goes.
+        ASSERT_TRUE(xdoClickWidget(*control));
+        ASSERT_TRUE(runUntilGtk([&] {
+            return state().panelMode(BrowserState::Panel::downloads) == BrowserState::PanelMode::covering;
+        }, 10)) << "the button shows no list";
+        EXPECT_EQ(state().downloadsBadgeCount(), 0);
+        ASSERT_TRUE(xdoKey("Escape"));
+        ASSERT_TRUE(runUntilGtk([&] { return !card.isPresented(); }, 10));
+        EXPECT_TRUE(runUntilGtk([&] { return !badge->is_drawable(); }, 10)) << "the mark stays";
+        if (shown == Shown::hiddenSidebar)
+            h->root().contentView()->sidebarHost().setIsPinned(true);
+    }
+}
+
+// Regression: an editor page that saves on Ctrl+S (a script clicking a link to a blob) had only
+// its first save after the user opened it kept; the later ones, and every one in a tab restored
+// at start, were refused as downloads the page started by itself, and listed as failed under the
+// blob's address. A key chord the page receives is the user's command, as a click is; the letters
+// typed ask for nothing, and what is refused is listed under the name the page gave it.
+TEST_F(DownloadsInTheWindowTest, EverySaveAskedForWithAKeyChordIsKeptAndTypingSavesNothing)
+{
+    server.on("/autosave", html(page("Autosave",
+                                     "<textarea id='field' style='position:fixed; left:0; top:0; width:100%; "
+                                     "height:100%; box-sizing:border-box; border:0'></textarea>",
+                                     "<script>const save = function (name) {"
+                                     "  const link = document.createElement('a');"
+                                     "  link.href = URL.createObjectURL(new Blob([document.getElementById('field').value]));"
+                                     "  link.download = name;"
+                                     "  document.body.appendChild(link); link.click(); link.remove();"
+                                     "};"
+                                     // Its saves, and one tried at each letter typed.
+                                     "addEventListener('keydown', function (event) {"
+                                     "  if ((event.ctrlKey || event.altKey) && event.key.toLowerCase() === 's') {"
+                                     "    event.preventDefault();"
+                                     "    save('draft.txt');"
+                                     "  } else if (event.key.length === 1 && !event.ctrlKey && !event.altKey) {"
+                                     "    save('keystroke.txt');"
+                                     "  }"
+                                     "});</script>")));
+    ASSERT_NO_FATAL_FAILURE(start({"/autosave"}));
+    ASSERT_TRUE(state().activeTabId());
+    const Uuid tab = *state().activeTabId();
+    ASSERT_TRUE(h->waitLoaded(tab, "Autosave")) << "the restored tab";
+    ASSERT_TRUE(waitForFrames(h->window()));
+    auto* page = h->ctx().web->pool().webView(tab);
+    auto* view = Glib::wrap(GTK_WIDGET(page));
+    const auto settled = [&](std::size_t count) {
+        return runUntilGtk([&] {
+            return state().downloads().size() == count && h->ctx().web->downloads().runningCount() == 0;
+        }, 30);
+    };
+    const auto listedAs = [&](const std::string& name, DownloadStatus status) {
+        return std::count_if(state().downloads().begin(), state().downloads().end(), [&](const DownloadItem& item) {
+            return item.filename == name && item.status == status;
+        });
+    };
+
+    ASSERT_TRUE(xdoClickWidget(*view, 1, 300, 200)); // into the field
+    ASSERT_TRUE(runUntilGtk([&] { return PageTyping::fieldFocused(view->gobj()); }));
+    ASSERT_TRUE(xdoType("draft"));
+    ASSERT_TRUE(settled(5)) << state().downloads().size() << " of the letters' saves listed";
+    EXPECT_EQ(listedAs("keystroke.txt", DownloadStatus::failed), 5) << "the letters' saves, under their name";
+
+    // Ctrl held for the first two; the chords with Shift and Alt are the page's too.
+    ASSERT_TRUE(xdo({"keydown", "ctrl"}));
+    const bool pressed = xdo({"key", "s"}) && xdo({"key", "s"});
+    ASSERT_TRUE(xdo({"keyup", "ctrl"}));
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(xdoKey("ctrl+shift+s"));
+    ASSERT_TRUE(xdoKey("alt+s"));
+    ASSERT_TRUE(settled(9)) << state().downloads().size() << " listed";
+    EXPECT_EQ(counted(state(), DownloadStatus::completed), 4) << "saves refused";
+    EXPECT_EQ(counted(state(), DownloadStatus::failed), 5);
+    for (const DownloadItem& item : state().downloads()) {
+        if (item.status != DownloadStatus::completed)
+            continue;
+        EXPECT_TRUE(item.filename.starts_with("draft")) << item.filename;
+        ASSERT_TRUE(item.localPath && item.localPath->filePath());
+        auto saved = files::readBounded(*item.localPath->filePath(), 1024);
+        EXPECT_TRUE(saved && *saved == "draft") << item.filename;
+    }
+    EXPECT_EQ(evaluateScript(page, "document.getElementById('field').value"), "draft") << "the keys left the field";
 }
 
 // Regression: a page held back the downloads panel and the program's alerts for as long as the
