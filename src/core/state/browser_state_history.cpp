@@ -131,9 +131,11 @@ void BrowserState::noteListedDownloads(const std::unordered_set<Uuid>& listedBef
     const auto listed = listedDownloadIds();
     if (std::erase_if(m_unseenDownloads, [&listed](const Uuid& id) { return !listed.contains(id); }) > 0)
         markChanged(Property::unseenDownloads);
-    for (const Uuid& id : listed) {
-        if (!listedBefore.contains(id))
-            markDownloadUnseen(id);
+    // One listed as failed already is a page's attempt that was refused, not a file the user
+    // asked for: the list shows it, and a page trying at every key would only raise the count.
+    for (const DownloadItem& item : m_downloadLog.items()) {
+        if (!listedBefore.contains(item.id) && !isFinished(item.status))
+            markDownloadUnseen(item.id);
     }
 }
 

@@ -562,6 +562,12 @@ TEST_F(DownloadsTest, ADownloadIsMarkedUntilTheUserHasSeenTheListSinceItStartedO
     state->updateDownload(second, std::nullopt, std::nullopt, DownloadStatus::failed, std::nullopt);
     EXPECT_FALSE(state->isDownloadUnseen(second)) << "told again, it is no news";
 
+    // A page's refused attempt, listed as failed, is no news.
+    DownloadItem refused = running(Uuid::random(), clock.now());
+    refused.status = DownloadStatus::failed;
+    state->setDownloads({refused, state->downloads()[0]});
+    EXPECT_FALSE(state->isDownloadUnseen(refused.id));
+
     // Removed entries are forgotten; a restart starts with none.
     const Uuid third = Uuid::random();
     state->setDownloads({running(third, clock.now()), state->downloads()[0], state->downloads()[1]});

@@ -739,6 +739,13 @@ struct BesideLayout {
     bool floatingSidebar;
 };
 
+// Named in the test list as its test is; printed as bytes, its padding made the name change.
+void PrintTo(const BesideLayout& layout, std::ostream* out)
+{
+    *out << (layout.mode == BrowserLayoutMode::traditional ? "horizontal" : layout.floatingSidebar ? "floating sidebar"
+                                                                                                    : "sidebar");
+}
+
 class DownloadsPanelBesideThePageTest : public DownloadsInTheWindowTest,
                                         public ::testing::WithParamInterface<BesideLayout> {
 protected:
