@@ -16,11 +16,11 @@ struct AppContext;
 // One pane of the split view: its header, then the tab's page below it (its pooled view, moved
 // here without a reload), the border that marks the active pane and the highlight of a drag over
 // it. The header takes its own room: it never hides the top of the page.
-// A press anywhere, its header's buttons too, makes it the active pane (whose page the window gives
-// the keys), and a tab dragged from the sidebar onto it replaces
-// its tab. Both are handled on the way down to the page without claiming the press, so the page
-// still gets its clicks; a sidebar drag never reaches the page, so its "tab:" text is never typed
-// into it, while text from other programs still is. Main thread only.
+// A press anywhere, its header's buttons too, makes it the active pane (whose page the window
+// gives the keys), and a tab dragged from the sidebar onto it replaces its tab. Both are handled
+// on the way down to the page without claiming the press, so the page still gets its clicks; a
+// sidebar drag never reaches the page, so its "tab:" text is never typed into it, while text from
+// other programs still is. Main thread only.
 class SplitPane : public Gtk::Overlay {
 public:
     SplitPane(AppContext& ctx, SplitViewSide side, const Tab& tab, bool isActive);
