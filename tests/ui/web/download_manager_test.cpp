@@ -512,8 +512,12 @@ protected:
                               .updateFeedUrl = "http://127.0.0.1:9/"});
             core.auth().continueAsGuest();
             core.preferences().set(prefs::hasCompletedOnboarding, true);
-            for (const std::string& path : paths)
-                core.state().addTab(makeTab(core.state(), server.url(path)));
+            // Tabs that showed their pages in that run, not ones still waiting for their first.
+            for (const std::string& path : paths) {
+                Tab tab = makeTab(core.state(), server.url(path));
+                core.state().addTab(tab);
+                core.state().endFirstNavigation(tab.id);
+            }
             core.state().saveState();
         }
         h = std::make_unique<AppHarness>(dir.path(), std::nullopt, false, defaultViewSlots());
