@@ -5,16 +5,17 @@
 
 namespace kovi {
 
-// What a page may do on its own account, going by what the user did on its view. Each real input
-// (a press of a button, a key that activates a control, a key chord such as Ctrl+S given to the
-// page) lets the page open one window or start one download, taken within a few seconds of it,
-// so one click that asks for thirty windows gets one; typing asks for nothing. Inputs belong to the page they were given to: a new page starts with none. The user's
-// page may start one download by itself, the kind of page that says "your download will begin
-// shortly": one the user asked for in this view (an address or reload), or one an input led to.
-// That one download goes along with the pages the page sends the view on to by itself (a script's
-// redirect, a refresh) until one of them uses it, and nothing renews it: a page that reloads
-// itself, or one the view shows without the user asking (a tab restored at start), gets none.
-// Times are seconds on a monotonic clock.
+// What a page may do on its own account, going by what the user did on its view. Each real input (a
+// press of a button, a key that activates a control, a key chord such as Ctrl+S given to the page)
+// lets the page open one window or start one download, taken within a few seconds of it, so one
+// click that asks for thirty windows gets one; typing asks for nothing. Inputs belong to the page
+// they were given to: a new page starts with none. The user's page may start one download by
+// itself, the kind of page that says "your download will begin shortly": one the user asked for in
+// this view (an address or reload), or one an input led to. That one download goes along with the
+// pages the page sends the view on to by itself (a script's redirect, a refresh) until one of them
+// uses it, and nothing renews it: a page that reloads itself, or one the view shows without the
+// user asking (a tab restored at start that had shown its page), gets none. Times are seconds on a
+// monotonic clock.
 class UserActivation {
 public:
     // A page answers its input after a round trip to its process, which a busy machine slows.

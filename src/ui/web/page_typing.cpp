@@ -19,15 +19,15 @@ constexpr std::string_view pressOnField = "press on field";
 constexpr std::string_view keyPrefix = "key ";
 constexpr std::string_view chordPrefix = "chord ";
 
-// Each frame tells what has its focus when it gains or loses it, the frame left last telling
-// last, and looks again at each key the user presses there, as the key goes down and before the
-// page's own handlers see it: a page may change what it focused without a focus event (a button
-// made a text field, or removed), which it then tells. Return and Space are told as keys, each
-// one, so that they count as a press only on a control; a key pressed with Ctrl or Alt held as a
-// chord, each one, a command given to the page wherever it goes. Inside a shadow tree the host is
-// focused: its own focused element counts; where the tree is closed to us, the keys type into a
-// field when the engine would put text where its selection is. A press that lands in a field, or focuses one through its label, is
-// told once, before the focus it gives.
+// Each frame tells what has its focus when it gains or loses it, the frame left last telling last,
+// and looks again at each key the user presses there, as the key goes down and before the page's
+// own handlers see it: a page may change what it focused without a focus event (a button made a
+// text field, or removed), which it then tells. Return and Space are told as keys, each one, so
+// that they count as a press only on a control; a key pressed with Ctrl or Alt held as a chord,
+// each one, a command given to the page wherever it goes. Inside a shadow tree the host is focused:
+// its own focused element counts; where the tree is closed to us, the keys type into a field when
+// the engine would put text where its selection is. A press that lands in a field, or focuses one
+// through its label, is told once, before the focus it gives.
 constexpr const char* reporter = R"JS((function () {
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.koviPageTyping;
   if (!channel)
