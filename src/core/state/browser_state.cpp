@@ -372,11 +372,10 @@ void BrowserState::setIsHistoryPanelVisible(bool visible) { setIsPanelOpen(Panel
 void BrowserState::setDownloads(std::vector<DownloadItem> downloads)
 {
     ChangeScope scope(*this);
-    const auto listed = listedDownloadIds();
     if (!m_downloadLog.set(std::move(downloads)))
         return;
     markChanged(Property::downloads);
-    noteListedDownloads(listed);
+    forgetUnlistedDownloads();
 }
 void BrowserState::setIsDownloadsPanelVisible(bool visible) { setIsPanelOpen(Panel::downloads, visible); }
 void BrowserState::openDownloadsPanelForDownload()

@@ -188,8 +188,8 @@ public:
     void openDownloadsPanelForDownload();
     sigc::signal<void()> isDownloadsPanelVisibleChanged;
 
-    // The downloads the user has not looked at in the downloads list since they started or
-    // finished: the list at full size shows them (memory only; a restart starts with none).
+    // The downloads that finished since the user last looked at the downloads list at full size
+    // (memory only; a restart starts with none).
     bool isDownloadUnseen(const Uuid& id) const { return m_unseenDownloads.contains(id); }
     // What the downloads buttons count: the downloads running, and those finished but not seen
     // yet (a paused one waits, and is not counted).
@@ -605,10 +605,10 @@ private:
     void watchWriteFailures();
     // The tab's newest visit, recorded when it was shown, was of no page (see leaveForDownload).
     void removeVisitOfDownload(const Uuid& tabId);
-    // A download listed or finished is unseen, but while the list is up at full size.
-    std::unordered_set<Uuid> listedDownloadIds() const;
-    void noteListedDownloads(const std::unordered_set<Uuid>& listedBefore); // removed ones are forgotten
+    // A download that finished is news until the list is seen at full size, but while it is up.
+    // One listed as finished already (a page's refused attempt) never ran: it is not news.
     void markDownloadUnseen(const Uuid& id);
+    void forgetUnlistedDownloads();
     void markDownloadsSeen();
     // A page report changed what the file shows of a tab.
     void saveStateSoon();

@@ -92,20 +92,18 @@ void BrowserState::updateDownload(const Uuid& id, std::optional<std::int64_t> do
 void BrowserState::removeDownload(const Uuid& id)
 {
     ChangeScope scope(*this);
-    const auto listed = listedDownloadIds();
     if (m_downloadLog.remove(id))
         markChanged(Property::downloads);
-    noteListedDownloads(listed);
+    forgetUnlistedDownloads();
     saveDownloads();
 }
 
 void BrowserState::clearCompletedDownloads()
 {
     ChangeScope scope(*this);
-    const auto listed = listedDownloadIds();
     if (m_downloadLog.clearCompleted())
         markChanged(Property::downloads);
-    noteListedDownloads(listed);
+    forgetUnlistedDownloads();
     saveDownloads();
 }
 
@@ -113,30 +111,14 @@ int BrowserState::downloadsBadgeCount() const
 {
     const auto& downloads = m_downloadLog.items();
     return static_cast<int>(std::count_if(downloads.begin(), downloads.end(), [this](const DownloadItem& item) {
-        return item.status == DownloadStatus::downloading
-               || (isFinished(item.status) && m_unseenDownloads.contains(item.id));
+        return item.status == DownloadStatus::downloading || m_unseenDownloads.contains(item.id);
     }));
 }
 
-std::unordered_set<Uuid> BrowserState::listedDownloadIds() const
+void BrowserState::forgetUnlistedDownloads()
 {
-    std::unordered_set<Uuid> ids;
-    for (const DownloadItem& item : m_downloadLog.items())
-        ids.insert(item.id);
-    return ids;
-}
-
-void BrowserState::noteListedDownloads(const std::unordered_set<Uuid>& listedBefore)
-{
-    const auto listed = listedDownloadIds();
-    if (std::erase_if(m_unseenDownloads, [&listed](const Uuid& id) { return !listed.contains(id); }) > 0)
+    if (std::erase_if(m_unseenDownloads, [this](const Uuid& id) { return !m_downloadLog.find(id); }) > 0)
         markChanged(Property::unseenDownloads);
-    // One listed as failed already is a page's attempt that was refused, not a file the user
-    // asked for: the list shows it, and a page trying at every key would only raise the count.
-    for (const DownloadItem& item : m_downloadLog.items()) {
-        if (!listedBefore.contains(item.id) && !isFinished(item.status))
-            markDownloadUnseen(item.id);
-    }
 }
 
 void BrowserState::markDownloadUnseen(const Uuid& id)
